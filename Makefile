@@ -1,0 +1,37 @@
+# Set-up and checks.  `make run` builds and runs the compiler's demo on the
+# bundled example; `make test` builds everything and runs every test.
+
+BUILD      ?= build
+BUILD_ASAN ?= build-asan
+CMAKE_GEN  := -G Ninja
+JOBS       ?= $(shell nproc)
+
+.PHONY: all build build-asan run test unit unit-asan roundtrip fuzz clean
+
+all: build
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+
+$(BUILD_ASAN)/build.ninja:
+	cmake -S . -B $(BUILD_ASAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON
+
+build: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+build-asan: $(BUILD_ASAN)/build.ninja
+	cmake --build $(BUILD_ASAN) -j $(JOBS)
+
+run: build
+	./$(BUILD)/tree-demo
+
+unit: build
+	./$(BUILD)/tarnwick_tests
+
+unit-asan: build-asan
+	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ./$(BUILD_ASAN)/tarnwick_tests
+
+test: unit unit-asan
+
+clean:
+	rm -rf $(BUILD) $(BUILD_ASAN) build-fuzz

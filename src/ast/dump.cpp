@@ -1,0 +1,88 @@
+#include "ast/dump.h"
+
+#include <unordered_set>
+
+#include "ast/registry.h"
+#include "core/error.h"
+#include "core/list.h"
+#include "core/stack.h"
+
+namespace tarnwick {
+
+namespace {
+
+bool holds_nodes(Value v) {
+  if (v.is_node()) return true;
+  for (; v.is_pair(); v = cdr(v))
+    if (car(v).is_node()) return true;
+  return false;
+}
+
+class Dumper {
+ public:
+  explicit Dumper(OutputPort* out) : out_(out) {}
+
+  void node_line(Value v, int depth, std::string_view label) {
+    stack_guard("dump");
+    indent(depth);
+    out_->write(label);
+    if (!v.is_node()) {
+      out_->write(write_value(v));
+      out_->put('\n');
+      return;
+    }
+    Node* n = v.as_node();
+    if (on_path_.count(n)) {
+      out_->write("#<cycle>\n");
+      return;
+    }
+    const ClassDesc& d = class_desc(n);
+    out_->write(d.cname);
+    for (const FieldDesc* f : d.all_fields) {
+      Value fv = f->get(n);
+      if (holds_nodes(fv)) continue;
+      out_->put(' ');
+      out_->write(f->cname);
+      out_->put('=');
+      out_->write(write_value(fv));
+    }
+    out_->put('\n');
+    on_path_.insert(n);
+    for (const FieldDesc* f : d.all_fields) {
+      Value fv = f->get(n);
+      if (!holds_nodes(fv)) continue;
+      std::string name(f->cname);
+      if (fv.is_node()) {
+        node_line(fv, depth + 1, name + ": ");
+        continue;
+      }
+      indent(depth + 1);
+      out_->write(name);
+      out_->write(":\n");
+      long i = 0;
+      for (; fv.is_pair(); fv = cdr(fv), ++i) node_line(car(fv), depth + 2, "[" + std::to_string(i) + "] ");
+      if (!fv.is_nil()) node_line(fv, depth + 2, ". ");
+    }
+    on_path_.erase(n);
+  }
+
+ private:
+  void indent(int depth) {
+    for (int i = 0; i < depth; ++i) out_->write("  ");
+  }
+
+  OutputPort* out_;
+  std::unordered_set<const Node*> on_path_;
+};
+
+}  // namespace
+
+void dump_tree(OutputPort* out, Value tree) { Dumper(out).node_line(tree, 0, ""); }
+
+std::string dump_tree_string(Value tree) {
+  OutputPort* p = open_output_string();
+  dump_tree(p, tree);
+  return p->str();
+}
+
+}  // namespace tarnwick

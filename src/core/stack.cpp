@@ -1,0 +1,87 @@
+#include "core/stack.h"
+
+#include <pthread.h>
+#include <sys/mman.h>
+
+#include <exception>
+
+#include "core/error.h"
+
+namespace tarnwick {
+
+thread_local char* stack_limit = nullptr;
+
+namespace {
+// Room kept free below the limit for the frames between two guards and
+// for raising the error itself.
+constexpr size_t kMargin = size_t{256} << 10;
+}
+
+char* stack_limit_slow() {
+  pthread_attr_t attr;
+  void* addr = nullptr;
+  size_t size = 0;
+  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    pthread_attr_getstack(&attr, &addr, &size);
+    pthread_attr_destroy(&attr);
+  }
+  if (addr == nullptr || size <= 2 * kMargin) {
+    // Unknown stack: guard nothing rather than everything.
+    stack_limit = reinterpret_cast<char*>(1);
+    return stack_limit;
+  }
+  stack_limit = static_cast<char*>(addr) + kMargin;
+  return stack_limit;
+}
+
+void stack_exhausted(const char* where) {
+  raise(where, "Nesting too deep: the input exceeds the nesting limit", Value::False());
+}
+
+namespace {
+
+struct ThreadJob {
+  const std::function<void()>* fn;
+  std::exception_ptr error;
+  char* low;
+};
+
+void* thread_main(void* arg) {
+  auto* job = static_cast<ThreadJob*>(arg);
+  stack_limit = job->low + kMargin;
+  try {
+    (*job->fn)();
+  } catch (...) {
+    job->error = std::current_exception();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void run_on_big_stack(const std::function<void()>& fn, size_t stack_bytes) {
+  void* mem = mmap(nullptr, stack_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK,
+                   -1, 0);
+  if (mem == MAP_FAILED) {
+    // No room for a big stack: run here, still guarded by this thread's own limit.
+    fn();
+    return;
+  }
+  ThreadJob job{&fn, nullptr, static_cast<char*>(mem)};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstack(&attr, mem, stack_bytes);
+  pthread_t th;
+  int rc = pthread_create(&th, &attr, thread_main, &job);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    munmap(mem, stack_bytes);
+    fn();
+    return;
+  }
+  pthread_join(th, nullptr);
+  munmap(mem, stack_bytes);
+  if (job.error) std::rethrow_exception(job.error);
+}
+
+}  // namespace tarnwick

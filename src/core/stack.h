@@ -1,0 +1,32 @@
+// Deep trees are the normal case here (every statement's continuation
+// nests the next one), so recursive code guards its stack.  The work runs
+// on a thread with a large stack (run_on_big_stack); every recursive rule,
+// walk or printer calls stack_guard, which raises a clean Error before the
+// stack runs out instead of letting the process die.
+#pragma once
+
+#include <functional>
+
+namespace tarnwick {
+
+// The stack of the work thread: 4 GiB of address space, reserved but only
+// backed by memory as far as it is used.  Past it (minus a safety margin)
+// stack_guard raises "Nesting too deep".
+constexpr size_t kBigStackBytes = size_t{4} << 30;
+
+[[noreturn]] void stack_exhausted(const char* where);
+char* stack_limit_slow();
+
+extern thread_local char* stack_limit;
+
+inline void stack_guard(const char* where) {
+  char probe;
+  char* limit = stack_limit ? stack_limit : stack_limit_slow();
+  if (&probe < limit) stack_exhausted(where);
+}
+
+// Runs fn on a thread with a kBigStackBytes stack and waits for it; an
+// exception thrown by fn is rethrown in the caller.
+void run_on_big_stack(const std::function<void()>& fn, size_t stack_bytes = kBigStackBytes);
+
+}  // namespace tarnwick

@@ -1,0 +1,205 @@
+#include "walk/walk.h"
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ast/registry.h"
+#include "core/error.h"
+#include "core/list.h"
+#include "core/symbol.h"
+
+namespace tarnwick {
+
+namespace {
+
+constexpr const char* kWalkNames[kNumWalkOps] = {"walk0",  "walk1",  "walk2",  "walk3",  "walk4",
+                                                 "walk0!", "walk1!", "walk2!", "walk3!", "walk4!"};
+
+constexpr int extra_count(int op) { return op % 5; }
+constexpr bool rewrites(int op) { return op >= 5; }
+
+struct WalkTables {
+  std::vector<Generic<WalkFn>> generics;
+  std::array<Procedure*, kNumWalkOps> entries{};
+  std::array<const char*, kNumWalkOps> default_names{};
+  std::array<std::array<const char*, kNumClasses>, kNumWalkOps> method_names{};
+  std::array<std::array<const char*, kNumClasses>, kNumWalkOps> element_names{};
+};
+
+WalkTables& tables();
+
+const char* persistent(const std::string& s) { return make_string(s)->chars; }
+
+// The body shared by every walk method: the class test, then each child
+// in field order (see walk.h).
+Node* walk_children(ClassId c, int op, Node* n, Value env, Value p, const Value* extra) {
+  WalkTables& t = tables();
+  const char* who = t.method_names[op][static_cast<int>(c)];
+  if (!node_is_a(n, c)) type_error(who, class_name_view(c), n);
+  const int k = extra_count(op);
+  const int nargs = 2 + k;
+  Value args[6];
+  args[1] = env;
+  for (int i = 0; i < k; ++i) args[2 + i] = extra[i];
+  for (const FieldDesc* f : class_desc(c).children) {
+    if (f->kind == FieldKind::LIST) {
+      Value l = f->get(n);
+      if (rewrites(op)) {
+        // An explicit loop over the cells; the list itself stays in place.
+        for (;;) {
+          if (l.is_nil()) break;
+          if (!l.is_pair()) type_error("loop", "pair", l);
+          check_procedure("loop", p, nargs);
+          args[0] = car(l);
+          set_car_x(l, apply_unchecked(p, args, nargs));
+          l = cdr(l);
+        }
+      } else {
+        const char* elem = t.element_names[op][static_cast<int>(c)];
+        for (; l.is_pair(); l = cdr(l)) {
+          check_procedure(elem, p, nargs);
+          args[0] = car(l);
+          apply_unchecked(p, args, nargs);
+        }
+      }
+      continue;
+    }
+    check_procedure(who, p, nargs);
+    args[0] = f->get(n);
+    Value r = apply_unchecked(p, args, nargs);
+    if (!rewrites(op)) continue;
+    if (f->kind == FieldKind::NODE && !is_a(r, f->node_class)) type_error(who, class_name_view(f->node_class), r);
+    f->set(n, r);
+  }
+  return n;
+}
+
+template <ClassId C, int Op>
+Node* walk_method(Node* n, Value env, Value p, const Value* extra) {
+  return walk_children(C, Op, n, env, p, extra);
+}
+
+void check_walk_args(const char* who, Value n, Value p) {
+  if (!p.is_procedure()) type_error(who, "procedure", p);
+  if (!n.is_node()) type_error(who, "Node", n);
+}
+
+template <int Op>
+Node* walk_default(Node* n, Value, Value p, const Value*) {
+  check_walk_args(tables().default_names[Op], n, p);
+  raise(kWalkNames[Op], "Internal Error: forgot Node type", make_string(write_value(n)));
+}
+
+template <int Op>
+Value walk_entry(Procedure* self, const Value* a, int) {
+  check_walk_args(self->name, a[0], a[2]);
+  return walk_call(static_cast<WalkOp>(Op), a[0].as_node(), a[1], a[2], a + 3);
+}
+
+using MethodRow = std::array<WalkFn, kNumWalkOps>;
+
+template <ClassId C, size_t... Op>
+constexpr MethodRow method_row(std::index_sequence<Op...>) {
+  return {walk_method<C, Op>...};
+}
+
+// The methods of every class, generated from the node table.
+const MethodRow kMethods[] = {
+#define TW_CLASS(Cpp, Name, Super, Abstract, Module) method_row<ClassId::Cpp>(std::make_index_sequence<kNumWalkOps>()),
+#include "ast/nodes.def"
+};
+
+template <size_t... Op>
+constexpr std::array<WalkFn, kNumWalkOps> default_row(std::index_sequence<Op...>) {
+  return {walk_default<Op>...};
+}
+template <size_t... Op>
+constexpr std::array<Procedure::Fn, kNumWalkOps> entry_row(std::index_sequence<Op...>) {
+  return {walk_entry<Op>...};
+}
+
+WalkTables& tables() {
+  static WalkTables* t = [] {
+    auto* w = new WalkTables();
+    constexpr auto defaults = default_row(std::make_index_sequence<kNumWalkOps>());
+    constexpr auto entries = entry_row(std::make_index_sequence<kNumWalkOps>());
+    for (int op = 0; op < kNumWalkOps; ++op) {
+      std::string g = kWalkNames[op];
+      w->generics.emplace_back(kWalkNames[op], defaults[op]);
+      w->entries[op] = make_procedure(persistent("_" + g), 3 + extra_count(op), entries[op]);
+      w->default_names[op] = persistent(g + "-default");
+      for (int c = 0; c < kNumClasses; ++c) {
+        std::string m = g + "-" + std::string(class_name_view(static_cast<ClassId>(c)));
+        w->method_names[op][c] = persistent(m);
+        w->element_names[op][c] = persistent(m + ":for-each");
+      }
+    }
+    return w;
+  }();
+  return *t;
+}
+
+// The classes that get walk methods of their own, in declaration order:
+// every class of js-nodes but Node, with Fun-Binding right after Labeled.
+std::vector<ClassId> classes_with_walk_methods() {
+  std::vector<ClassId> order;
+  for (int c = 0; c < kNumClasses; ++c) {
+    auto id = static_cast<ClassId>(c);
+    if (id == ClassId::Node || id == ClassId::Fun_Binding) continue;
+    if (class_desc(id).module != Module::js_nodes) continue;
+    order.push_back(id);
+    if (id == ClassId::Labeled) order.push_back(ClassId::Fun_Binding);
+  }
+  return order;
+}
+
+}  // namespace
+
+Generic<WalkFn>& walk_generic(WalkOp op) { return tables().generics[static_cast<int>(op)]; }
+Procedure* walk_checked_entry(WalkOp op) { return tables().entries[static_cast<int>(op)]; }
+const char* walk_method_name(WalkOp op, ClassId c) {
+  return tables().method_names[static_cast<int>(op)][static_cast<int>(c)];
+}
+
+void walk_object_init() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  js_nodes_extra_object_init();
+  WalkTables& t = tables();
+  // walk4 and walk4! get no methods.
+  constexpr int kAttached[] = {0, 1, 2, 3, 5, 6, 7, 8};
+  for (ClassId c : classes_with_walk_methods())
+    for (int op : kAttached) t.generics[op].attach(c, kMethods[static_cast<int>(c)][op]);
+}
+
+Node* walk1(Node* n, Value env, Value p, Value a0) { return walk_call(WalkOp::walk1, n, env, p, &a0); }
+Node* walk2(Node* n, Value env, Value p, Value a0, Value a1) {
+  Value x[] = {a0, a1};
+  return walk_call(WalkOp::walk2, n, env, p, x);
+}
+Node* walk3(Node* n, Value env, Value p, Value a0, Value a1, Value a2) {
+  Value x[] = {a0, a1, a2};
+  return walk_call(WalkOp::walk3, n, env, p, x);
+}
+Node* walk4(Node* n, Value env, Value p, Value a0, Value a1, Value a2, Value a3) {
+  Value x[] = {a0, a1, a2, a3};
+  return walk_call(WalkOp::walk4, n, env, p, x);
+}
+Node* walk1_x(Node* n, Value env, Value p, Value a0) { return walk_call(WalkOp::walk1_x, n, env, p, &a0); }
+Node* walk2_x(Node* n, Value env, Value p, Value a0, Value a1) {
+  Value x[] = {a0, a1};
+  return walk_call(WalkOp::walk2_x, n, env, p, x);
+}
+Node* walk3_x(Node* n, Value env, Value p, Value a0, Value a1, Value a2) {
+  Value x[] = {a0, a1, a2};
+  return walk_call(WalkOp::walk3_x, n, env, p, x);
+}
+Node* walk4_x(Node* n, Value env, Value p, Value a0, Value a1, Value a2, Value a3) {
+  Value x[] = {a0, a1, a2, a3};
+  return walk_call(WalkOp::walk4_x, n, env, p, x);
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,52 @@
+// The walk generics: one-level, child-by-child traversals of a node.
+//   walk0 .. walk4     call p on each child (child, env, arg0 .. argK-1)
+//                      and ignore the results
+//   walk0! .. walk4!   the same, storing each result in place of the child
+// A walk returns the node it was given.  The children of a class, their
+// order and the class a rewritten single child must have come from the
+// node table (nodes.def): every field marked as a child, inherited first.
+// walk4 and walk4! have no methods: every node reaches their default.
+//
+// C++ names: walk0_x .. walk4_x for the rewriting family; the checked
+// entries (_walk0, _walk0!, ...) are procedure values, checked_walk0 ..
+// checked_walk4_x, the form handed around where a procedure is expected.
+#pragma once
+
+#include "ast/nodes.h"
+#include "core/value.h"
+#include "walk/generic.h"
+
+namespace tarnwick {
+
+// A walk method: the node, env, p, and the K extra arguments.
+using WalkFn = Node* (*)(Node* n, Value env, Value p, const Value* extra);
+
+enum class WalkOp : uint8_t { walk0, walk1, walk2, walk3, walk4, walk0_x, walk1_x, walk2_x, walk3_x, walk4_x };
+constexpr int kNumWalkOps = 10;
+
+Generic<WalkFn>& walk_generic(WalkOp op);
+// The checked entry of a walk generic (_walk0 ... _walk4!).
+Procedure* walk_checked_entry(WalkOp op);
+// The name under which a walk method reports its errors ("walk0!-If").
+const char* walk_method_name(WalkOp op, ClassId c);
+
+// Start-up: registers the ten generics, then attaches the 432 methods.
+// Runs once; the node classes must be registered first (it sees to that).
+void walk_object_init();
+
+// Direct calls: dispatch at once, test nothing.
+inline Node* walk_call(WalkOp op, Node* n, Value env, Value p, const Value* extra) {
+  return walk_generic(op).dispatch(n)(n, env, p, extra);
+}
+inline Node* walk0(Node* n, Value env, Value p) { return walk_call(WalkOp::walk0, n, env, p, nullptr); }
+inline Node* walk0_x(Node* n, Value env, Value p) { return walk_call(WalkOp::walk0_x, n, env, p, nullptr); }
+Node* walk1(Node* n, Value env, Value p, Value a0);
+Node* walk2(Node* n, Value env, Value p, Value a0, Value a1);
+Node* walk3(Node* n, Value env, Value p, Value a0, Value a1, Value a2);
+Node* walk4(Node* n, Value env, Value p, Value a0, Value a1, Value a2, Value a3);
+Node* walk1_x(Node* n, Value env, Value p, Value a0);
+Node* walk2_x(Node* n, Value env, Value p, Value a0, Value a1);
+Node* walk3_x(Node* n, Value env, Value p, Value a0, Value a1, Value a2);
+Node* walk4_x(Node* n, Value env, Value p, Value a0, Value a1, Value a2, Value a3);
+
+}  // namespace tarnwick
