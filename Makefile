@@ -24,6 +24,9 @@ build-asan: $(BUILD_ASAN)/build.ninja
 
 run: build
 	./$(BUILD)/tree-demo
+	./$(BUILD)/js-pp -i examples/hello.js
+	@echo
+	./$(BUILD)/js-pp --pretty -i examples/hello.js
 
 unit: build
 	./$(BUILD)/tarnwick_tests
@@ -31,7 +34,13 @@ unit: build
 unit-asan: build-asan
 	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ./$(BUILD_ASAN)/tarnwick_tests
 
-test: unit unit-asan
+roundtrip: build
+	tests/roundtrip/run.sh
+
+fuzz:
+	tests/fuzz/run.sh
+
+test: unit unit-asan roundtrip
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) build-fuzz

@@ -11,10 +11,19 @@ namespace tarnwick {
 
 namespace {
 
+// Whether a field's value is a node or a list holding one; a circular
+// list ends the search when the hare meets the tortoise.
 bool holds_nodes(Value v) {
   if (v.is_node()) return true;
-  for (; v.is_pair(); v = cdr(v))
-    if (car(v).is_node()) return true;
+  for (Value fast = v, slow = v; fast.is_pair();) {
+    if (car(fast).is_node()) return true;
+    fast = cdr(fast);
+    if (!fast.is_pair()) break;
+    if (car(fast).is_node()) return true;
+    fast = cdr(fast);
+    slow = cdr(slow);
+    if (fast == slow) break;
+  }
   return false;
 }
 
@@ -60,8 +69,15 @@ class Dumper {
       out_->write(name);
       out_->write(":\n");
       long i = 0;
-      for (; fv.is_pair(); fv = cdr(fv), ++i) node_line(car(fv), depth + 2, "[" + std::to_string(i) + "] ");
-      if (!fv.is_nil()) node_line(fv, depth + 2, ". ");
+      std::unordered_set<const Obj*> cells;  // a list running back into itself stops
+      for (; fv.is_pair() && cells.insert(fv.obj()).second; fv = cdr(fv), ++i)
+        node_line(car(fv), depth + 2, "[" + std::to_string(i) + "] ");
+      if (fv.is_pair()) {
+        indent(depth + 2);
+        out_->write(". #<cycle>\n");
+      } else if (!fv.is_nil()) {
+        node_line(fv, depth + 2, ". ");
+      }
     }
     on_path_.erase(n);
   }

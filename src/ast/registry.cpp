@@ -139,7 +139,8 @@ struct Descriptors {
       int nf = static_cast<int>(d.all_fields.size());
       d.creator = make_procedure(d.abstract ? persistent(n) : persistent("_make-" + n), d.abstract ? -1 : nf,
                                  proc_make, &d);
-      d.allocator = make_procedure(persistent("%allocate-" + n), 0, proc_allocate, &d);
+      // The abstract classes' creator and allocator raise whatever they are given.
+      d.allocator = make_procedure(persistent("%allocate-" + n), d.abstract ? -1 : 0, proc_allocate, &d);
       d.nil_builder = make_procedure(persistent(n + "-nil"), 0, proc_nil, &d);
       d.predicate = make_procedure(persistent(n + "?"), 1, proc_predicate, &d);
       d.filler = make_procedure(persistent("_fill-" + n + "!"), 1 + nf, proc_fill, &d);

@@ -29,7 +29,6 @@ namespace tarnwick {
 struct Token {
   TokKind kind = TokKind::Eof;
   bool has_location = false;  // false for Eof and the regexp reader's results
-  size_t start = 0;           // offset of the token's first character
   size_t end = 0;             // the port's position just after the token
   InputPort* port = nullptr;
   Value value;                // set for Id, Number, String, Error, NewLine, RegExp, Eof

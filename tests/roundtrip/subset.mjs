@@ -29,15 +29,15 @@ export function parseES3(text) {
   return acorn.parse(text, ACORN_OPTIONS);
 }
 
-// Calls visit(node, parent, parentKey) on every node of an acorn tree.
-export function walk(node, visit, parent = null, parentKey = null) {
-  visit(node, parent, parentKey);
+// Calls visit(node, parent) on every node of an acorn tree.
+export function walk(node, visit, parent = null) {
+  visit(node, parent);
   for (const key of Object.keys(node)) {
     const v = node[key];
     if (Array.isArray(v)) {
-      for (const el of v) if (el && typeof el.type === 'string') walk(el, visit, node, key);
+      for (const el of v) if (el && typeof el.type === 'string') walk(el, visit, node);
     } else if (v && typeof v === 'object' && typeof v.type === 'string') {
-      walk(v, visit, node, key);
+      walk(v, visit, node);
     }
   }
 }
@@ -53,10 +53,10 @@ function jsppRegexText(raw) {
   return raw.slice(0, i);
 }
 
-// Returns a list of problems ({pos, msg}); empty when js-pp should parse the
-// text to the same tree as acorn. Throws acorn's SyntaxError when acorn
-// itself rejects the text.
-export function subsetProblems(text) {
+// Returns acorn's tree of the text and a list of problems ({pos, msg}),
+// empty when js-pp should read the text as acorn does. Throws acorn's
+// SyntaxError when acorn itself rejects the text.
+export function checkSubset(text) {
   const problems = [];
   const add = (pos, msg) => problems.push({ pos, msg });
   const ast = parseES3(text);
@@ -79,7 +79,7 @@ export function subsetProblems(text) {
         // tarnwick reads a function declaration only as a source element of
         // the program or of a function body; elsewhere it becomes a named
         // function expression statement, which means something else.
-        if (parent.type !== 'Program' && !functionBodies.has(parent)) add(node.start, 'function declaration inside a block');
+        if (parent.type !== 'Program' && !functionBodies.has(parent)) add(node.start, 'function declaration below the top level of the program or of a function');
         functionBodies.add(node.body);
         break;
       case 'FunctionExpression':
@@ -139,7 +139,7 @@ export function subsetProblems(text) {
     }
     if (!same) add(suspicious[0].start, 'a line break inside a block comment decides semicolon insertion');
   }
-  return problems;
+  return { ast, problems };
 }
 
 function stripLocations(key, value) {

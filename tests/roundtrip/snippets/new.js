@@ -1,0 +1,21 @@
+// Constructors: what the callee of a new is.
+x = new (f())();
+x = new (f().g)();
+x = new (a.b().c)();
+x = new (a[b]())();
+x = new F;
+x = new F();
+x = new F(a, b);
+x = new new F()();
+x = new (new F)();
+x = new new F;
+x = new a.b.c(1);
+x = new a[b](1);
+x = new (function () {})();
+x = new function () {};
+x = new F().x;
+x = (new F).x;
+x = new F()();
+x = new (F())().x;
+x = new (a ? B : C)();
+x = new (a || B)();
