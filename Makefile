@@ -40,7 +40,7 @@ roundtrip: build
 fuzz:
 	tests/fuzz/run.sh
 
-test: unit unit-asan roundtrip
+test: unit unit-asan roundtrip fuzz
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) build-fuzz

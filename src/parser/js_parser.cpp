@@ -25,6 +25,7 @@ namespace {
 
 constexpr const char* kWho = "parser";
 
+
 inline Symbol* ksym(TokKind k) { return token_kind_symbol(k); }
 
 bool is_assign_op(TokKind k) {
@@ -84,6 +85,26 @@ class Parser {
 
   InputPort* in_;
   const PragmaSource& next_pragma_;
+  long depth_ = 0;  // rules open now, counted by Nest
+
+  // Every rule through which the input can nest (statements, assignment
+  // expressions, primaries) holds a Nest while it runs.  Past
+  // kMaxParseNesting open rules the parse stops with a clean error at the
+  // current token, long before the stack or the memory runs out; the stack
+  // guard stays as the last line of defence.
+  struct Nest {
+    Parser& p;
+    explicit Nest(Parser& parser) : p(parser) {
+      stack_guard(kWho);
+      if (++p.depth_ > kMaxParseNesting) {
+        --p.depth_;
+        p.my_error("Nesting too deep: the input exceeds the nesting limit", Value::fixnum(kMaxParseNesting), p.peek());
+      }
+    }
+    ~Nest() { --p.depth_; }
+    Nest(const Nest&) = delete;
+    Nest& operator=(const Nest&) = delete;
+  };
   Queued queue_[2];
   int queued_ = 0;
 
@@ -174,7 +195,7 @@ class Parser {
   }
 
   Node* statement() {
-    stack_guard(kWho);
+    Nest nest(*this);
     switch (peek_kind()) {
       case TokKind::LBrace: return block();
       case TokKind::KwVar: return var_decl_list(false);
@@ -475,7 +496,7 @@ class Parser {
   // Assignments group to the right; a chain a = b = c is read in a loop,
   // each assignment hanging in the rhs of the one before.
   Node* assig_expr(bool in_for) {
-    stack_guard(kWho);
+    Nest nest(*this);
     Node* result = nullptr;
     Node** hole = &result;
     for (;;) {
@@ -618,7 +639,7 @@ class Parser {
   }
 
   Node* primary() {
-    stack_guard(kWho);
+    Nest nest(*this);
     const Token& t = peek();
     switch (t.kind) {
       case TokKind::Pragma: {

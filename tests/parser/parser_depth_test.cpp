@@ -106,6 +106,20 @@ TEST(ParserDepth, DeepNestingFailsCleanlyOnASmallStack) {
   }
 }
 
+// Past the nesting limit the parse stops with a located error, long before
+// the big stack is used up.
+TEST(ParserDepth, NestingLimitGivesALocatedError) {
+  const long levels = kMaxParseNesting;  // each level opens two rules
+  std::string src = repeat("(", levels) + "x" + repeat(")", levels);
+  std::optional<Error> err;
+  run_on_big_stack([&] { err = error_from([&] { parse_text(src); }); });
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err->proc_name(), "parser");
+  EXPECT_EQ(err->message, "Nesting too deep: the input exceeds the nesting limit");
+  ASSERT_TRUE(err->location.is_pair());
+  EXPECT_EQ(caddr(err->location).as_int(), kMaxParseNesting / 2);
+}
+
 // Random inputs, from JavaScript fragments and raw bytes: a tree or a
 // clean Error, never a crash.
 TEST(ParserDepth, RandomInputsGiveATreeOrAnError) {

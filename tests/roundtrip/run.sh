@@ -6,15 +6,10 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 
-js_pp=${1:-${JS_PP:-}}
-if [ -z "$js_pp" ]; then
-  js_pp=$repo/build/js-pp
-  # Until js-pp is built by the top-level build, skip rather than fail.
-  # A js-pp named explicitly must exist.
-  if [ ! -e "$js_pp" ]; then
-    echo "SKIP: build/js-pp missing"
-    exit 0
-  fi
+js_pp=${1:-${JS_PP:-$repo/build/js-pp}}
+if [ ! -x "$js_pp" ]; then
+  echo "roundtrip: no js-pp at $js_pp (run make build first)" >&2
+  exit 1
 fi
 
 "$here/ensure-npm.sh" "$repo/tests"

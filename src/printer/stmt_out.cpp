@@ -1,0 +1,351 @@
+// The stmt-out methods: one per statement class.  n is the column the
+// statement starts at; each method writes its own indentation and, in the
+// pretty layout, ends its own line.
+#include "core/error.h"
+#include "core/list.h"
+#include "core/symbol.h"
+#include "printer/js_out.h"
+#include "printer/out_impl.h"
+
+namespace tarnwick::out {
+
+namespace {
+
+// Parts declared as any value (for-loop parts, a return value, the parts
+// of a try) hold false when absent, else a node.
+bool present(Value v) { return v.truthy(); }
+
+void program_out(Node* self, long, OutputPort* p, bool c) {
+  // The statements start at column 0, whatever the column asked for.
+  block_out_without_braces(self_as<Program>("stmt-out-Program", self)->body, 0, p, c);
+}
+
+void block_stmt_out(Node* self, long n, OutputPort* p, bool c) {
+  block_out(self_as<Block>("stmt-out-Block", self), n, p, c, true, true);
+}
+
+void nop_out(Node* self, long n, OutputPort* p, bool c) {
+  self_as<NOP>("stmt-out-NOP", self);
+  indent_out(n, p, c);
+  punct(p, ';');
+  newline_out(p, c);
+}
+
+void var_decl_list_stmt_out(Node* self, long n, OutputPort* p, bool c) {
+  auto* l = self_as<Var_Decl_List>("stmt-out-Var-Decl-List", self);
+  indent_out(n, p, c);
+  var_decl_list_out(l, n, p, c, false);
+  punct(p, ';');
+  newline_out(p, c);
+}
+
+// True when the printed text of `s` would end in an `if` without else, so
+// that an `else` written right after it would be read as that if's own.
+// Only the trailing statement is followed: the else branch of an if, the
+// body of a loop, `with` or label.
+bool ends_in_open_if(Node* s) {
+  for (;;) {
+    if (s == nullptr) return false;
+    if (isa<If>(s)) {
+      Node* e = static_cast<If*>(s)->else_;
+      if (e == nullptr) return false;
+      if (isa<NOP>(e)) return true;
+      s = e;
+    } else if (isa<While>(s)) {
+      s = static_cast<While*>(s)->body;
+    } else if (isa<For>(s)) {
+      s = static_cast<For*>(s)->body;
+    } else if (isa<For_In>(s)) {
+      s = static_cast<For_In*>(s)->body;
+    } else if (isa<With>(s)) {
+      s = static_cast<With*>(s)->body;
+    } else if (isa<Labeled>(s)) {
+      s = static_cast<Labeled*>(s)->body;
+    } else {
+      return false;
+    }
+  }
+}
+
+// An if and its whole else-if chain, by a loop.
+void if_out(If* cur, long n, OutputPort* p, bool c, bool indent_first) {
+  for (;;) {
+    Node* else_ = need_node("if-out", cur->else_);
+    const bool has_else = !isa<NOP>(else_);
+    // Dangling-else guard: braces around a then branch that ends in an
+    // else-less if; the tree keeps the block.
+    if (has_else && ends_in_open_if(cur->then)) cur->then = make_Block(list({cur->then}));
+    if (indent_first) indent_out(n, p, c);
+    tok(p, "if");
+    space_out(p, c);
+    punct(p, '(');
+    nested_expr_out(cur->test, Prec::Any, false, false, n + 4, p, c);
+    punct(p, ')');
+    const bool braced = block_body(cur->then, n, p, c, false, !has_else);
+    if (!has_else) return;
+    if (braced) {
+      space_out(p, c);
+    } else {
+      indent_out(n, p, c);
+    }
+    tok(p, "else");
+    if (!isa<If>(else_)) {
+      block_body(else_, n, p, c, true, true);
+      return;
+    }
+    p->put(' ');
+    cur = static_cast<If*>(else_);
+    indent_first = false;
+  }
+}
+
+void if_stmt_out(Node* self, long n, OutputPort* p, bool c) { if_out(self_as<If>("stmt-out-If", self), n, p, c, true); }
+
+// An optional part of a for loop, a return value, a catch or finally part.
+Node* optional_part(const char* who, Value v) { return present(v) ? need_node(who, v) : nullptr; }
+
+void for_out(Node* self, long n, OutputPort* p, bool c) {
+  constexpr const char* who = "stmt-out-For";
+  auto* f = self_as<For>(who, self);
+  Node* init = optional_part(who, f->init);
+  Node* test = optional_part(who, f->test);
+  Node* incr = optional_part(who, f->incr);
+  indent_out(n, p, c);
+  tok(p, "for");
+  space_out(p, c);
+  punct(p, '(');
+  if (init) nested_expr_out(init, Prec::Any, true, false, n + 5, p, c);
+  punct(p, ';');
+  if (test) {
+    space_out(p, c);
+    nested_expr_out(test, Prec::Any, false, false, n + 5 + indent_width, p, c);
+  }
+  punct(p, ';');
+  if (incr) {
+    space_out(p, c);
+    nested_expr_out(incr, Prec::Any, false, false, n + 7 + indent_width, p, c);
+  }
+  punct(p, ')');
+  block_body(f->body, n, p, c, false, true);
+}
+
+void for_in_out(Node* self, long n, OutputPort* p, bool c) {
+  auto* f = self_as<For_In>("stmt-out-For-In", self);
+  indent_out(n, p, c);
+  tok(p, "for");
+  space_out(p, c);
+  punct(p, '(');
+  nested_expr_out(f->lhs, Prec::Any, true, false, n + 5, p, c);
+  punct(p, " in ");
+  nested_expr_out(f->obj, Prec::Any, false, false, n + 5 + indent_width, p, c);
+  punct(p, ')');
+  block_body(f->body, n, p, c, false, true);
+}
+
+// "while (test)" and "with (obj)": a keyword and a parenthesised operand.
+void keyword_head(std::string_view keyword, Node* operand, long column, OutputPort* p, bool c) {
+  tok(p, keyword);
+  space_out(p, c);
+  punct(p, '(');
+  nested_expr_out(operand, Prec::Any, false, false, column, p, c);
+  punct(p, ')');
+}
+
+void while_out(Node* self, long n, OutputPort* p, bool c) {
+  auto* w = self_as<While>("stmt-out-While", self);
+  indent_out(n, p, c);
+  keyword_head("while", w->test, n + 7, p, c);
+  block_body(w->body, n, p, c, false, true);
+}
+
+void do_out(Node* self, long n, OutputPort* p, bool c) {
+  auto* d = self_as<Do>("stmt-out-Do", self);
+  indent_out(n, p, c);
+  tok(p, "do");
+  if (block_body(d->body, n, p, c, true, false)) {
+    space_out(p, c);
+  } else {
+    indent_out(n, p, c);
+  }
+  keyword_head("while", d->test, n + 7, p, c);
+  punct(p, ';');
+  newline_out(p, c);
+}
+
+void with_out(Node* self, long n, OutputPort* p, bool c) {
+  auto* w = self_as<With>("stmt-out-With", self);
+  indent_out(n, p, c);
+  keyword_head("with", w->obj, n + 6, p, c);
+  block_body(w->body, n, p, c, false, true);
+}
+
+void return_out(Node* self, long n, OutputPort* p, bool c) {
+  constexpr const char* who = "stmt-out-Return";
+  Node* val = optional_part(who, self_as<Return>(who, self)->val);
+  indent_out(n, p, c);
+  tok(p, "return");
+  if (val) {
+    p->put(' ');
+    nested_expr_out(val, Prec::Any, false, false, n + 6, p, c);
+  }
+  punct(p, ';');
+  newline_out(p, c);
+}
+
+// "break" and "continue", with their optional label.
+void jump_out(std::string_view keyword, Value label, long n, OutputPort* p, bool c) {
+  indent_out(n, p, c);
+  tok(p, keyword);
+  if (present(label)) {
+    p->put(' ');
+    tok(p, label.is_symbol() ? std::string(label.as_symbol()->view()) : display_value(label));
+  }
+  punct(p, ';');
+  newline_out(p, c);
+}
+
+void break_out(Node* self, long n, OutputPort* p, bool c) {
+  jump_out("break", self_as<Break>("stmt-out-Break", self)->id, n, p, c);
+}
+
+void continue_out(Node* self, long n, OutputPort* p, bool c) {
+  jump_out("continue", self_as<Continue>("stmt-out-Continue", self)->id, n, p, c);
+}
+
+void throw_out(Node* self, long n, OutputPort* p, bool c) {
+  auto* t = self_as<Throw>("stmt-out-Throw", self);
+  indent_out(n, p, c);
+  tok(p, "throw ");
+  nested_expr_out(t->expr, Prec::Any, false, false, n + 6, p, c);
+  punct(p, ';');
+  newline_out(p, c);
+}
+
+void switch_out(Node* self, long n, OutputPort* p, bool c) {
+  constexpr const char* who = "stmt-out-Switch";
+  auto* s = self_as<Switch>(who, self);
+  indent_out(n, p, c);
+  tok(p, "switch");
+  space_out(p, c);
+  punct(p, '(');
+  nested_expr_out(s->key, Prec::Any, false, false, n + 8, p, c);
+  punct(p, ')');
+  space_out(p, c);
+  punct(p, '{');
+  newline_out(p, c);
+  // The clauses stand at the column of the switch itself.
+  Value l = s->cases;
+  for (; l.is_pair(); l = cdr(l)) stmt_out(need_node(who, car(l)), n, p, c);
+  check_list_end(who, l);
+  indent_out(n, p, c);
+  punct(p, '}');
+  newline_out(p, c);
+}
+
+void case_out(Node* self, long n, OutputPort* p, bool c) {
+  auto* k = self_as<Case>("stmt-out-Case", self);
+  indent_out(n, p, c);
+  tok(p, "case ");
+  nested_expr_out(k->expr, Prec::Any, false, false, n + 6, p, c);
+  punct(p, ':');
+  newline_out(p, c);
+  block_out_without_braces(k->body, next_indent(n), p, c);
+}
+
+void default_out(Node* self, long n, OutputPort* p, bool c) {
+  auto* d = self_as<Default>("stmt-out-Default", self);
+  indent_out(n, p, c);
+  tok(p, "default:");
+  newline_out(p, c);
+  block_out_without_braces(d->body, next_indent(n), p, c);
+}
+
+void try_out(Node* self, long n, OutputPort* p, bool c) {
+  constexpr const char* who = "stmt-out-Try";
+  auto* t = self_as<Try>(who, self);
+  Node* catch_ = optional_part(who, t->catch_);
+  Node* finally = optional_part(who, t->finally);
+  indent_out(n, p, c);
+  tok(p, "try");
+  block_body_ensured(t->body, n, p, c, true, false);
+  if (catch_) {
+    space_out(p, c);
+    stmt_out(catch_, n, p, c);
+  }
+  if (finally) {
+    space_out(p, c);
+    tok(p, "finally");
+    block_body_ensured(finally, n, p, c, true, false);
+  }
+  newline_out(p, c);
+}
+
+void catch_out(Node* self, long n, OutputPort* p, bool c) {
+  auto* k = self_as<Catch>("stmt-out-Catch", self);
+  // No indentation: the clause continues the line of its try.
+  tok(p, "catch");
+  punct(p, '(');
+  nested_expr_out(k->exception, Prec::Primary, false, false, n, p, c);
+  punct(p, ')');
+  block_body_ensured(k->body, n, p, c, false, false);
+}
+
+void labeled_out(Node* self, long n, OutputPort* p, bool c) {
+  constexpr const char* who = "stmt-out-Labeled";
+  auto* l = self_as<Labeled>(who, self);
+  if (l->id == nullptr) type_error(who, "symbol", Value::False());
+  indent_out(n, p, c);
+  tok(p, l->id->view());
+  punct(p, ':');
+  block_body(l->body, n, p, c, false, true);
+}
+
+void fun_binding_out(Node* self, long n, OutputPort* p, bool c) {
+  auto* f = self_as<Fun_Binding>("stmt-out-Fun-Binding", self);
+  indent_out(n, p, c);
+  function_out(f->rhs, f->lhs, n, p, c);
+  newline_out(p, c);
+}
+
+}  // namespace
+
+void var_decl_list_out(Var_Decl_List* l, long n, OutputPort* p, bool c, bool in_for_init) {
+  constexpr const char* who = "var-decl-list-out";
+  tok(p, "var ");
+  Value vars = l->vars;
+  if (!vars.is_pair()) type_error(who, "pair", vars);
+  nested_expr_out(need_node(who, car(vars)), Prec::Any, in_for_init, false, n + 4, p, c);
+  const long later = next_indent(n + 4);
+  for (vars = cdr(vars); vars.is_pair(); vars = cdr(vars)) {
+    punct(p, ',');
+    space_out(p, c);
+    nested_expr_out(need_node(who, car(vars)), Prec::Any, in_for_init, false, later, p, c);
+  }
+  check_list_end(who, vars);
+}
+
+void attach_stmt_methods(Generic<StmtOutFn>& g) {
+  g.attach(ClassId::Program, program_out);
+  g.attach(ClassId::Block, block_stmt_out);
+  g.attach(ClassId::Var_Decl_List, var_decl_list_stmt_out);
+  g.attach(ClassId::NOP, nop_out);
+  g.attach(ClassId::If, if_stmt_out);
+  g.attach(ClassId::For, for_out);
+  g.attach(ClassId::For_In, for_in_out);
+  g.attach(ClassId::While, while_out);
+  g.attach(ClassId::Do, do_out);
+  g.attach(ClassId::Continue, continue_out);
+  g.attach(ClassId::Break, break_out);
+  g.attach(ClassId::Return, return_out);
+  g.attach(ClassId::With, with_out);
+  g.attach(ClassId::Switch, switch_out);
+  g.attach(ClassId::Case, case_out);
+  g.attach(ClassId::Default, default_out);
+  g.attach(ClassId::Throw, throw_out);
+  g.attach(ClassId::Try, try_out);
+  g.attach(ClassId::Catch, catch_out);
+  g.attach(ClassId::Labeled, labeled_out);
+  g.attach(ClassId::Fun_Binding, fun_binding_out);
+}
+
+}  // namespace tarnwick::out

@@ -1,0 +1,3 @@
+function f(a, b) { return a + b; }
+var g = function h(x) { return function () { return this; }; };
+(function () {})();

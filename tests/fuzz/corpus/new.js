@@ -1,0 +1,1 @@
+new (f())(); new (a.b().c)(); new (new A().b)(); new new A()(); new A.B(1).c(); new F;

@@ -1,0 +1,3 @@
+try { f(); } catch (e) { g(); } finally { h(); }
+with (o) p = q;
+throw new Error("x");
