@@ -1,6 +1,7 @@
 #include "core/port.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,8 @@ namespace {
 // Reads everything from fd into a buffer that is never freed.
 bool slurp(int fd, const char** out, size_t* out_len) {
   size_t cap = 1 << 16, len = 0;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) cap = static_cast<size_t>(st.st_size) + 1;
   char* buf = static_cast<char*>(std::malloc(cap + 1));
   if (!buf) throw std::bad_alloc();
   for (;;) {

@@ -144,13 +144,14 @@ int js_pp_command(const std::vector<std::string_view>& args, OutputPort* std_out
     run_on_big_stack([&] {
       js_pp_init();
       in = o.in_file ? open_input_file(*o.in_file, "js-pp") : open_input_stdin();
+      text->buf.reserve(in->len);  // the compressed text is seldom longer
       js_pp(in, text, PragmaSource(echo_pragma), !o.pretty, o.indent);
     });
     // Only a complete text reaches the output.
     if (o.out_file) {
       OutputPort* file = open_output_file(*o.out_file, "js-pp");
       created = true;
-      file->write(text->str());
+      file->buf.swap(text->buf);
       close_output_port(file);
     } else {
       std_out->write(text->str());

@@ -175,31 +175,4 @@ void walk_object_init() {
     for (int op : kAttached) t.generics[op].attach(c, kMethods[static_cast<int>(c)][op]);
 }
 
-Node* walk1(Node* n, Value env, Value p, Value a0) { return walk_call(WalkOp::walk1, n, env, p, &a0); }
-Node* walk2(Node* n, Value env, Value p, Value a0, Value a1) {
-  Value x[] = {a0, a1};
-  return walk_call(WalkOp::walk2, n, env, p, x);
-}
-Node* walk3(Node* n, Value env, Value p, Value a0, Value a1, Value a2) {
-  Value x[] = {a0, a1, a2};
-  return walk_call(WalkOp::walk3, n, env, p, x);
-}
-Node* walk4(Node* n, Value env, Value p, Value a0, Value a1, Value a2, Value a3) {
-  Value x[] = {a0, a1, a2, a3};
-  return walk_call(WalkOp::walk4, n, env, p, x);
-}
-Node* walk1_x(Node* n, Value env, Value p, Value a0) { return walk_call(WalkOp::walk1_x, n, env, p, &a0); }
-Node* walk2_x(Node* n, Value env, Value p, Value a0, Value a1) {
-  Value x[] = {a0, a1};
-  return walk_call(WalkOp::walk2_x, n, env, p, x);
-}
-Node* walk3_x(Node* n, Value env, Value p, Value a0, Value a1, Value a2) {
-  Value x[] = {a0, a1, a2};
-  return walk_call(WalkOp::walk3_x, n, env, p, x);
-}
-Node* walk4_x(Node* n, Value env, Value p, Value a0, Value a1, Value a2, Value a3) {
-  Value x[] = {a0, a1, a2, a3};
-  return walk_call(WalkOp::walk4_x, n, env, p, x);
-}
-
 }  // namespace tarnwick

@@ -40,13 +40,31 @@ inline Node* walk_call(WalkOp op, Node* n, Value env, Value p, const Value* extr
 }
 inline Node* walk0(Node* n, Value env, Value p) { return walk_call(WalkOp::walk0, n, env, p, nullptr); }
 inline Node* walk0_x(Node* n, Value env, Value p) { return walk_call(WalkOp::walk0_x, n, env, p, nullptr); }
-Node* walk1(Node* n, Value env, Value p, Value a0);
-Node* walk2(Node* n, Value env, Value p, Value a0, Value a1);
-Node* walk3(Node* n, Value env, Value p, Value a0, Value a1, Value a2);
-Node* walk4(Node* n, Value env, Value p, Value a0, Value a1, Value a2, Value a3);
-Node* walk1_x(Node* n, Value env, Value p, Value a0);
-Node* walk2_x(Node* n, Value env, Value p, Value a0, Value a1);
-Node* walk3_x(Node* n, Value env, Value p, Value a0, Value a1, Value a2);
-Node* walk4_x(Node* n, Value env, Value p, Value a0, Value a1, Value a2, Value a3);
+// The walks with extra arguments, handed on after env.
+template <WalkOp Op, class... A>
+inline Node* walk_with(Node* n, Value env, Value p, A... extra) {
+  const Value x[] = {extra..., Value()};
+  return walk_call(Op, n, env, p, x);
+}
+inline Node* walk1(Node* n, Value env, Value p, Value a0) { return walk_with<WalkOp::walk1>(n, env, p, a0); }
+inline Node* walk2(Node* n, Value env, Value p, Value a0, Value a1) {
+  return walk_with<WalkOp::walk2>(n, env, p, a0, a1);
+}
+inline Node* walk3(Node* n, Value env, Value p, Value a0, Value a1, Value a2) {
+  return walk_with<WalkOp::walk3>(n, env, p, a0, a1, a2);
+}
+inline Node* walk4(Node* n, Value env, Value p, Value a0, Value a1, Value a2, Value a3) {
+  return walk_with<WalkOp::walk4>(n, env, p, a0, a1, a2, a3);
+}
+inline Node* walk1_x(Node* n, Value env, Value p, Value a0) { return walk_with<WalkOp::walk1_x>(n, env, p, a0); }
+inline Node* walk2_x(Node* n, Value env, Value p, Value a0, Value a1) {
+  return walk_with<WalkOp::walk2_x>(n, env, p, a0, a1);
+}
+inline Node* walk3_x(Node* n, Value env, Value p, Value a0, Value a1, Value a2) {
+  return walk_with<WalkOp::walk3_x>(n, env, p, a0, a1, a2);
+}
+inline Node* walk4_x(Node* n, Value env, Value p, Value a0, Value a1, Value a2, Value a3) {
+  return walk_with<WalkOp::walk4_x>(n, env, p, a0, a1, a2, a3);
+}
 
 }  // namespace tarnwick
