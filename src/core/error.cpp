@@ -5,6 +5,7 @@
 
 #include "core/list.h"
 #include "core/port.h"
+#include "core/stack.h"
 #include "core/symbol.h"
 
 namespace tarnwick {
@@ -36,12 +37,17 @@ const char* Error::what() const noexcept {
 }
 
 void raise(std::string_view proc, std::string_view msg, Value obj) {
+  prepare_unwind();
   throw Error(make_string(proc), std::string(msg), obj);
 }
 
-void raise(Value proc, std::string_view msg, Value obj) { throw Error(proc, std::string(msg), obj); }
+void raise(Value proc, std::string_view msg, Value obj) {
+  prepare_unwind();
+  throw Error(proc, std::string(msg), obj);
+}
 
 void raise_at(std::string_view proc, std::string_view msg, Value obj, Value location) {
+  prepare_unwind();
   throw Error(make_string(proc), std::string(msg), obj, location);
 }
 
@@ -53,6 +59,7 @@ void type_error(std::string_view proc, std::string_view expected, Value obj) {
   msg += "' provided";
   Error e(make_string(proc), std::move(msg), obj);
   e.expected = std::string(expected);
+  prepare_unwind();
   throw e;
 }
 

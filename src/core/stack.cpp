@@ -5,11 +5,34 @@
 
 #include <exception>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TW_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TW_ASAN 1
+#endif
+#ifdef TW_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include "core/error.h"
 
 namespace tarnwick {
 
 thread_local char* stack_limit = nullptr;
+
+namespace {
+thread_local char* stack_top = nullptr;  // the top of a big stack, when on one
+}
+
+void prepare_unwind() {
+#ifdef TW_ASAN
+  char* sp = static_cast<char*>(__builtin_frame_address(0));
+  if (stack_top != nullptr && sp < stack_top) __asan_unpoison_memory_region(sp, static_cast<size_t>(stack_top - sp));
+#endif
+}
 
 namespace {
 // Room kept free below the limit for the frames between two guards and
@@ -44,11 +67,13 @@ struct ThreadJob {
   const std::function<void()>* fn;
   std::exception_ptr error;
   char* low;
+  size_t size;
 };
 
 void* thread_main(void* arg) {
   auto* job = static_cast<ThreadJob*>(arg);
   stack_limit = job->low + kMargin;
+  stack_top = job->low + job->size;
   try {
     (*job->fn)();
   } catch (...) {
@@ -67,7 +92,7 @@ void run_on_big_stack(const std::function<void()>& fn, size_t stack_bytes) {
     fn();
     return;
   }
-  ThreadJob job{&fn, nullptr, static_cast<char*>(mem)};
+  ThreadJob job{&fn, nullptr, static_cast<char*>(mem), stack_bytes};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstack(&attr, mem, stack_bytes);

@@ -25,6 +25,13 @@ inline void stack_guard(const char* where) {
   if (&probe < limit) stack_exhausted(where);
 }
 
+// Called right before an Error is thrown.  Under AddressSanitizer it clears
+// the shadow of the stack between here and the thread's top, which the
+// sanitizer itself refuses to do for stacks deeper than 64 MiB; without it
+// the frames that an unwinding from deep down reuses could be reported as
+// overflows.  Does nothing in other builds.
+void prepare_unwind();
+
 // Runs fn on a thread with a kBigStackBytes stack and waits for it; an
 // exception thrown by fn is rethrown in the caller.
 void run_on_big_stack(const std::function<void()>& fn, size_t stack_bytes = kBigStackBytes);

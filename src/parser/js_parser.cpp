@@ -87,11 +87,11 @@ class Parser {
   const PragmaSource& next_pragma_;
   long depth_ = 0;  // rules open now, counted by Nest
 
-  // Every rule through which the input can nest (statements, assignment
-  // expressions, primaries) holds a Nest while it runs.  Past
-  // kMaxParseNesting open rules the parse stops with a clean error at the
-  // current token, long before the stack or the memory runs out; the stack
-  // guard stays as the last line of defence.
+  // Every rule through which the input can nest (statements, function
+  // declarations, assignment expressions, primaries) holds a Nest while it
+  // runs.  Past kMaxParseNesting open rules the parse stops with a clean
+  // error at the current token, long before the stack or the memory runs
+  // out; the stack guard stays as the last line of defence.
   struct Nest {
     Parser& p;
     explicit Nest(Parser& parser) : p(parser) {
@@ -174,7 +174,12 @@ class Parser {
   // ---- program and statements --------------------------------------------
   Node* source_element() {
     switch (peek_kind()) {
-      case TokKind::KwFunction: return function(true);
+      case TokKind::KwFunction: {
+        // Declarations nest through their bodies without opening a
+        // statement, so they count on their own.
+        Nest nest(*this);
+        return function(true);
+      }
       case TokKind::Error:
       case TokKind::Eof: {
         Token t = consume_any();

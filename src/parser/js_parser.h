@@ -40,11 +40,11 @@ class PragmaSource {
 // Initialises the lexer and the node classes the parser builds; runs once.
 void js_parser_init();
 
-// The nesting limit: at most this many statement, assignment-expression and
-// primary rules may be open at once (every level of nesting opens one to
-// three of them, so at least 100,000 levels of any construct parse).  A
-// deeper input fails with "Nesting too deep: the input exceeds the nesting
-// limit" at the token where the limit was reached.
+// The nesting limit: at most this many statement, function-declaration,
+// assignment-expression and primary rules may be open at once (every level
+// of nesting opens one to five of them, so at least 100,000 levels of any
+// construct parse).  A deeper input fails with "Nesting too deep: the input
+// exceeds the nesting limit" at the token where the limit was reached.
 constexpr long kMaxParseNesting = 500000;
 
 // Parses the whole input.  Needs js_parser_init() (parse calls it).

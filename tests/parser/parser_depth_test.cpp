@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/stack.h"
 #include "parse_util.h"
@@ -107,17 +108,30 @@ TEST(ParserDepth, DeepNestingFailsCleanlyOnASmallStack) {
 }
 
 // Past the nesting limit the parse stops with a located error, long before
-// the big stack is used up.
+// the big stack is used up.  Parentheses open two rules per level, nested
+// function declarations one.
 TEST(ParserDepth, NestingLimitGivesALocatedError) {
-  const long levels = kMaxParseNesting;  // each level opens two rules
-  std::string src = repeat("(", levels) + "x" + repeat(")", levels);
-  std::optional<Error> err;
-  run_on_big_stack([&] { err = error_from([&] { parse_text(src); }); });
-  ASSERT_TRUE(err);
-  EXPECT_EQ(err->proc_name(), "parser");
-  EXPECT_EQ(err->message, "Nesting too deep: the input exceeds the nesting limit");
-  ASSERT_TRUE(err->location.is_pair());
-  EXPECT_EQ(caddr(err->location).as_int(), kMaxParseNesting / 2);
+  const long levels = kMaxParseNesting;
+  struct Case {
+    const char* name;
+    std::string source;
+    long position;  // just after the token where the limit is reached
+  };
+  std::vector<Case> cases = {
+      {"parens", repeat("(", levels) + "x" + repeat(")", levels), kMaxParseNesting / 2},
+  };
+  cases.push_back({"function declarations", repeat("function f() {", levels + 1) + repeat("}", levels + 1),
+                   14 * kMaxParseNesting + 8});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<Error> err;
+    run_on_big_stack([&] { err = error_from([&] { parse_text(c.source); }); });
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->proc_name(), "parser");
+    EXPECT_EQ(err->message, "Nesting too deep: the input exceeds the nesting limit");
+    ASSERT_TRUE(err->location.is_pair());
+    EXPECT_EQ(caddr(err->location).as_int(), c.position);
+  }
 }
 
 // Random inputs, from JavaScript fragments and raw bytes: a tree or a
