@@ -367,9 +367,9 @@ void fun_out(Node* self, bool, bool, long n, OutputPort* p, bool c) {
 }
 
 void named_fun_out(Node* self, bool, bool, long n, OutputPort* p, bool c) {
-  constexpr const char* who = "expr-out-Named-Fun";
-  auto* f = self_as<Named_Fun>(who, self);
-  function_out(f->fun, need_node(who, f->name), n, p, c);
+  // An absent name (false) prints the function without one.
+  auto* f = self_as<Named_Fun>("expr-out-Named-Fun", self);
+  function_out(f->fun, f->name, n, p, c);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ void tok(OutputPort* p, std::string_view s) {
     const unsigned char last = static_cast<unsigned char>(b.back());
     const unsigned char first = static_cast<unsigned char>(s[0]);
     if ((last == first && (last == '+' || last == '-')) || (last == '/' && (first == '/' || first == '*')) ||
-        (ident_char(last) && ident_char(first))) {
+        (last == '*' && first == '/') || (ident_char(last) && ident_char(first))) {
       b.push_back(' ');
     } else if (first == '-' && s.size() >= 2 && s[1] == '-' && b.size() >= 2 && b[b.size() - 1] == '!' &&
                b[b.size() - 2] == '<') {

@@ -44,8 +44,10 @@ inline void punct(OutputPort* p, std::string_view s) { p->write(s); }
 
 // Writes a token's text, first putting one space where it would otherwise
 // fuse with the text already written into another token: "+" "+", "-" "-",
-// "/" before "/" or "*" (a comment), two identifier characters, and the
-// "--" that would complete "<!--" (an HTML comment opener for browsers).
+// "/" before "/" or "*" (a comment), "*" before "/" (it would close a
+// comment that an earlier regular expression such as /*a/ opens when read
+// back), two identifier characters, and the "--" that would complete
+// "<!--" (an HTML comment opener for browsers).
 void tok(OutputPort* p, std::string_view s);
 
 // An operator symbol's text: `OR` is "||", `BIT_OR` is "|".

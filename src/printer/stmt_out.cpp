@@ -70,7 +70,8 @@ bool ends_in_open_if(Node* s) {
 // An if and its whole else-if chain, by a loop.
 void if_out(If* cur, long n, OutputPort* p, bool c, bool indent_first) {
   for (;;) {
-    Node* else_ = need_node("if-out", cur->else_);
+    // An else that is no node fails where it is printed, after "else".
+    Node* else_ = cur->else_;
     const bool has_else = !isa<NOP>(else_);
     // Dangling-else guard: braces around a then branch that ends in an
     // else-less if; the tree keeps the block.
@@ -107,21 +108,19 @@ Node* optional_part(const char* who, Value v) { return present(v) ? need_node(wh
 void for_out(Node* self, long n, OutputPort* p, bool c) {
   constexpr const char* who = "stmt-out-For";
   auto* f = self_as<For>(who, self);
-  Node* init = optional_part(who, f->init);
-  Node* test = optional_part(who, f->test);
-  Node* incr = optional_part(who, f->incr);
+  // Each part is tested where it is printed: the text before it stays.
   indent_out(n, p, c);
   tok(p, "for");
   space_out(p, c);
   punct(p, '(');
-  if (init) nested_expr_out(init, Prec::Any, true, false, n + 5, p, c);
+  if (Node* init = optional_part(who, f->init)) nested_expr_out(init, Prec::Any, true, false, n + 5, p, c);
   punct(p, ';');
-  if (test) {
+  if (Node* test = optional_part(who, f->test)) {
     space_out(p, c);
     nested_expr_out(test, Prec::Any, false, false, n + 5 + indent_width, p, c);
   }
   punct(p, ';');
-  if (incr) {
+  if (Node* incr = optional_part(who, f->incr)) {
     space_out(p, c);
     nested_expr_out(incr, Prec::Any, false, false, n + 7 + indent_width, p, c);
   }
@@ -181,10 +180,10 @@ void with_out(Node* self, long n, OutputPort* p, bool c) {
 
 void return_out(Node* self, long n, OutputPort* p, bool c) {
   constexpr const char* who = "stmt-out-Return";
-  Node* val = optional_part(who, self_as<Return>(who, self)->val);
+  auto* r = self_as<Return>(who, self);
   indent_out(n, p, c);
   tok(p, "return");
-  if (val) {
+  if (Node* val = optional_part(who, r->val)) {
     p->put(' ');
     nested_expr_out(val, Prec::Any, false, false, n + 6, p, c);
   }
@@ -263,16 +262,14 @@ void default_out(Node* self, long n, OutputPort* p, bool c) {
 void try_out(Node* self, long n, OutputPort* p, bool c) {
   constexpr const char* who = "stmt-out-Try";
   auto* t = self_as<Try>(who, self);
-  Node* catch_ = optional_part(who, t->catch_);
-  Node* finally = optional_part(who, t->finally);
   indent_out(n, p, c);
   tok(p, "try");
   block_body_ensured(t->body, n, p, c, true, false);
-  if (catch_) {
+  if (Node* catch_ = optional_part(who, t->catch_)) {
     space_out(p, c);
     stmt_out(catch_, n, p, c);
   }
-  if (finally) {
+  if (Node* finally = optional_part(who, t->finally)) {
     space_out(p, c);
     tok(p, "finally");
     block_body_ensured(finally, n, p, c, true, false);

@@ -168,6 +168,7 @@ TEST(PrinterRoundTrip, PrintingIsAFixedPoint) {
       "if (a) { if (b) c(); } else d(); while (x) if (y) z(); else w();",
       "(function () { return this; })(); ({}).toString(); x = {}.y;",
       "a = b ? c : d ? e : f; g = (h, i); j = (k = l) ? m : n;",
+      "x = /*c/; y = a * /re/; z = /*d/ * /e/g;",
   };
   for (const char* src : sources) {
     for (bool compress : {true, false}) {
@@ -269,6 +270,11 @@ TEST(PrinterExpressions, LiteralsAndNamesAsTheTreeHoldsThem) {
        "f=function(){};"},
       {make_Cps_Code(list({make_Param(sym("k"))}), block()), "(function(k){});"},
       {make_Call_Cont(ref("k"), list({num("1")})), "k(1);"},
+      {make_Call_Cps(ref("f"), list({make_Named_Continu(make_Decl(sym("r")), make_Continu(Value::Nil(), block()))})),
+       "f(function r(){});"},
+      // A named function whose name is absent (false) prints without one.
+      {make_Call(ref("f"), list({make_Named_Continu(nullptr, make_Continu(list({make_Param(sym("v"))}), block()))})),
+       "f(function(v){});"},
       {make_Pragma(make_string("P")), "(P);"},
       {make_Sequence(list({make_Pragma(make_string("P")), bin(ref("a"), "+", make_Pragma(make_string("Q")))})),
        "(P),a+(Q);"},
@@ -277,6 +283,62 @@ TEST(PrinterExpressions, LiteralsAndNamesAsTheTreeHoldsThem) {
   // A function declaration printed as a statement.
   EXPECT_EQ(print(make_Fun_Binding(make_Decl(sym("f")), make_Fun(list({make_Param(sym("a"))}), block()))),
             "function f(a){}");
+}
+
+// The output of the CPS passes: a finalised program with its prologue and
+// loop, shared nodes standing in many places, a function's own hoisted
+// list kept aside in `var-decl` (never printed), and the literals the
+// passes make (Number 40 and 0 as integers, Undefined 0, Bool "true").
+TEST(PrinterCpsTrees, FinalisedProgram) {
+  Ref* c_g = ref("_c_g");
+  Ref* res = ref("_res_or_tramp");
+  Ref* tramp = ref("__Tramp");
+  Number* forty = make_Number(Value::fixnum(40));
+  auto trampoline_test = [&](Node* f, Node* x) {
+    return make_Return(make_Sequence(
+        list({post(c_g, "++"), make_Cond(bin(c_g, "<", forty), call(f, list({x})), make_New(tramp, list({f, x})))})));
+  };
+  auto var1 = [](Node* name, Node* value) { return make_Var_Decl_List(list({make_Init(name, value)})); };
+  Ref* k = make_Param(sym("k"));
+  Ref* t1 = ref("_t1");
+  Node* host_call =
+      make_Call_Cps(make_Lib_Binding(sym("__FUNCALL")), list({k, ref("f"), make_Undefined(Value::fixnum(0))}));
+  Node* cont = make_Continu(list({make_Param(sym("v"))}), block(list({make_Return(host_call)})));
+  Node* named = make_Named_Continu(make_Decl(sym("g")), make_Cps_Code(Value::Nil(), block()));
+  Node* loop = make_For(Value::False(), make_Bool(Value(make_string("true"))), Value::False(),
+                        make_Vassig(ref("y"), named));
+  Node* fun = make_Var_Fun(
+      list({k}), block(list({var1(ref("_this"), ref("this")), var1(t1, cont), loop, trampoline_test(t1, ref("x"))})),
+      make_Var_Decl_List(list({make_Decl(sym("hidden"))})));
+  Node* prologue = make_Var_Decl_List(
+      list({make_Init(c_g, make_Number(Value::fixnum(0))),
+            make_Init(res, call(fun, list({make_Continu(Value::Nil(), block())})))}));
+  Node* restart = make_While(bin(res, "instanceof", tramp),
+                             make_Vassig(res, call(make_Access(res, str("'restart'")))));
+  Node* program = make_Var_Program(block(list({make_Var_Decl_List(list({make_Decl(sym("x"))})), prologue, restart})),
+                                   make_Var_Decl_List(list({make_Decl(sym("hidden"))})));
+  EXPECT_EQ(print(program),
+            "var x;var _c_g=0,_res_or_tramp=function(k){var _this=this;"
+            "var _t1=function(v){return __FUNCALL(k,f,undefined);};"
+            "for(;true;)y=function g(){};return _c_g++,_c_g<40?_t1(x):new __Tramp(_t1,x);}(function(){});"
+            "while(_res_or_tramp instanceof __Tramp)_res_or_tramp=_res_or_tramp.restart();");
+  // Pretty: the callee stands at column 10 (second declarator 7, plus w for
+  // the value), its argument at 13.
+  EXPECT_EQ(print(program, false),
+            "var x;\n"
+            "var _c_g = 0, _res_or_tramp = function(k) {\n"
+            "             var _this = this;\n"
+            "             var _t1 = function(v) {\n"
+            "                       return __FUNCALL(k, f, undefined);\n"
+            "                    };\n"
+            "             for (; true;)\n"
+            "                y = function g() {\n"
+            "                   };\n"
+            "             return _c_g++, _c_g < 40? _t1(x): new __Tramp(_t1, x);\n"
+            "          }(function() {\n"
+            "             });\n"
+            "while (_res_or_tramp instanceof __Tramp)\n"
+            "   _res_or_tramp = _res_or_tramp.restart();\n");
 }
 
 // ---- faults mended -------------------------------------------------------------------
@@ -313,6 +375,13 @@ TEST(PrinterFaults, TextReadsBackAsTheSameTree) {
       {"x-- - y", bin(post(ref("x"), "--"), "-", ref("y")), "x-- -y;"},
       {"a / /re/", bin(a, "/", make_RegExp(make_string("/re/"))), "a/ /re/;"},
       {"a /= /re/", make_Vassig_op(a, make_RegExp(make_string("/re/")), sym("/")), "a/=/re/;"},
+      // A regular expression may begin with "*" when no "*/" follows in the
+      // source (the "/*" then opens no comment); the printer must not make one.
+      {"/*c/ then a * /re/",
+       make_Sequence(list({make_Vassig(ref("x"), make_RegExp(make_string("/*c/"))),
+                           bin(a, "*", make_RegExp(make_string("/=re/"))),
+                           bin(make_RegExp(make_string("/*d/")), "*", make_RegExp(make_string("/e/")))})),
+       "x=/*c/,a* /=re/,/*d/ * /e/;"},
       {"a < !--b", bin(a, "<", un("!", un("--", b))), "a< !--b;"},
       {"dangling else: then is an else-less if", if_(a, if_(b, call(ref("x"))), call(ref("y"))),
        "if(a){if(b)x();}else y();"},
@@ -392,12 +461,16 @@ TEST(PrinterErrors, TypeErrors) {
   struct {
     Node* tree;
     const char* expected;
+    const char* written = nullptr;  // the text written before the error, when checked
   } cases[] = {
       {make_Sequence(Value::Nil()), "pair"},
-      {make_Var_Decl_List(Value::Nil()), "pair"},
-      {make_For(Value::fixnum(1), Value::False(), Value::False(), make_NOP()), "Node"},
-      {make_Return(Value(make_string("x"))), "Node"},
-      {make_Try(block(), Value::fixnum(0), Value::False()), "Node"},
+      {make_Var_Decl_List(Value::Nil()), "pair", "var "},
+      {make_For(Value::fixnum(1), Value::False(), Value::False(), make_NOP()), "Node", "for("},
+      {make_For(ref("i"), Value::False(), Value::Nil(), make_NOP()), "Node", "for(i;;"},
+      {make_Return(Value(make_string("x"))), "Node", "return"},
+      {make_If(ref("a"), call(ref("x")), nullptr), "Node", "if(a)x();else"},
+      {make_Try(block(), Value::fixnum(0), Value::False()), "Node", "try{}"},
+      {make_Try(block(), make_Catch(make_Param(sym("e")), block()), Value::fixnum(0)), "Node", "try{}catch(e){}"},
       {block(list({Value::fixnum(3)})), "Node"},
       {call(ref("f"), Value::fixnum(3)), "pair"},
       {make_Access(ref("o"), make_String(Value::fixnum(1))), "bstring"},
@@ -408,10 +481,14 @@ TEST(PrinterErrors, TypeErrors) {
       {make_Named_Fun(make_Decl(sym("f")), ref("notafun")), "Fun"},
   };
   for (auto& c : cases) {
-    auto e = error_of([&](OutputPort* p) { js_out(c.tree, p, true); });
+    std::string written;
+    auto e = error_of([&](OutputPort* p) { js_out(c.tree, p, true); }, &written);
     ASSERT_TRUE(e.has_value()) << c.expected;
     EXPECT_TRUE(e->is_type_error()) << e->describe();
     EXPECT_EQ(e->expected, c.expected) << e->describe();
+    if (c.written) {
+      EXPECT_EQ(written, c.written) << e->describe();
+    }
   }
   auto e = error_of([](OutputPort* p) { checked_expr_out(Value::fixnum(1), false, false, 0, p, true); });
   ASSERT_TRUE(e.has_value());
