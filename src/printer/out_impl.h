@@ -37,6 +37,11 @@ inline void space_out(OutputPort* p, bool compress) {
   if (!compress) p->put(' ');
 }
 inline long next_indent(long n) { return n + indent_width; }
+// The semicolon and line break that end a simple statement.
+inline void end_statement(OutputPort* p, bool compress) {
+  p->put(';');
+  newline_out(p, compress);
+}
 
 // Punctuation that never runs together with what precedes it.
 inline void punct(OutputPort* p, char c) { p->put(c); }

@@ -27,16 +27,14 @@ void block_stmt_out(Node* self, long n, OutputPort* p, bool c) {
 void nop_out(Node* self, long n, OutputPort* p, bool c) {
   self_as<NOP>("stmt-out-NOP", self);
   indent_out(n, p, c);
-  punct(p, ';');
-  newline_out(p, c);
+  end_statement(p, c);
 }
 
 void var_decl_list_stmt_out(Node* self, long n, OutputPort* p, bool c) {
   auto* l = self_as<Var_Decl_List>("stmt-out-Var-Decl-List", self);
   indent_out(n, p, c);
   var_decl_list_out(l, n, p, c, false);
-  punct(p, ';');
-  newline_out(p, c);
+  end_statement(p, c);
 }
 
 // True when the printed text of `s` would end in an `if` without else, so
@@ -167,8 +165,7 @@ void do_out(Node* self, long n, OutputPort* p, bool c) {
     indent_out(n, p, c);
   }
   keyword_head("while", d->test, n + 7, p, c);
-  punct(p, ';');
-  newline_out(p, c);
+  end_statement(p, c);
 }
 
 void with_out(Node* self, long n, OutputPort* p, bool c) {
@@ -187,8 +184,7 @@ void return_out(Node* self, long n, OutputPort* p, bool c) {
     p->put(' ');
     nested_expr_out(val, Prec::Any, false, false, n + 6, p, c);
   }
-  punct(p, ';');
-  newline_out(p, c);
+  end_statement(p, c);
 }
 
 // "break" and "continue", with their optional label.
@@ -199,8 +195,7 @@ void jump_out(std::string_view keyword, Value label, long n, OutputPort* p, bool
     p->put(' ');
     tok(p, label.is_symbol() ? std::string(label.as_symbol()->view()) : display_value(label));
   }
-  punct(p, ';');
-  newline_out(p, c);
+  end_statement(p, c);
 }
 
 void break_out(Node* self, long n, OutputPort* p, bool c) {
@@ -216,8 +211,7 @@ void throw_out(Node* self, long n, OutputPort* p, bool c) {
   indent_out(n, p, c);
   tok(p, "throw ");
   nested_expr_out(t->expr, Prec::Any, false, false, n + 6, p, c);
-  punct(p, ';');
-  newline_out(p, c);
+  end_statement(p, c);
 }
 
 void switch_out(Node* self, long n, OutputPort* p, bool c) {
