@@ -34,12 +34,26 @@ enum class ClassId : uint8_t {
 constexpr int kNumClasses = static_cast<int>(ClassId::kCount);
 static_assert(kNumClasses == 63);
 
-// The root of the C++ layout: every node starts with its class id.
+// Where the nodes being made come from: the parser sets `position` to
+// the input position just after each token it consumes (and `input` to
+// the input's name), and every node made meanwhile records it; outside a
+// parse `position` is 0, so nodes made by the passes carry none.
+struct NodeOrigin {
+  uint32_t position = 0;
+  Value input;  // the input's name (a string), or unset
+};
+extern NodeOrigin node_origin;
+
+// The root of the C++ layout: every node starts with its class id and the
+// position it was parsed at (0: none), which fills the padding of the
+// header word and is no field of the class.
 struct NodeRoot : Obj {
   static constexpr ClassId class_id = ClassId::kCount;  // no class above Node
   ClassId cls;
-  explicit NodeRoot(ClassId c) : Obj(ObjKind::Node), cls(c) {}
+  uint32_t pos;
+  explicit NodeRoot(ClassId c) : Obj(ObjKind::Node), cls(c), pos(node_origin.position) {}
 };
+static_assert(sizeof(NodeRoot) == 8);
 
 #define TW_FIELD_CTYPE_NODE Node*
 #define TW_FIELD_CTYPE_LIST Value
@@ -97,6 +111,19 @@ template <class T>
 inline T* cast(Node* n) {
   return static_cast<T*>(n);
 }
+
+// The checked downcast: `v` as a T, or a type error naming `who` and T's
+// class name.
+[[noreturn]] void node_cast_error(const char* who, ClassId expected, Value v);
+template <class T>
+inline T* node_cast(const char* who, Value v) {
+  if (!is_a(v, T::class_id)) node_cast_error(who, T::class_id, v);
+  return static_cast<T*>(v.as_node());
+}
+
+// The error location of a parsed node, (at NAME POS), or false for a node
+// that the passes made.
+Value node_location(const Node* n);
 
 // ---- constructors ------------------------------------------------------------
 template <class T>

@@ -51,6 +51,8 @@ void raise_at(std::string_view proc, std::string_view msg, Value obj, Value loca
   throw Error(make_string(proc), std::string(msg), obj, location);
 }
 
+void struct_type_error(const char* who, Value v) { type_error(who, "struct", v); }
+
 void type_error(std::string_view proc, std::string_view expected, Value obj) {
   std::string msg = "Type `";
   msg += expected;
@@ -81,6 +83,7 @@ std::string type_name(Value v) {
     case ObjKind::Node:
       if (node_introspection.class_name) return std::string(node_introspection.class_name(v.as_node()));
       return "struct";
+    case ObjKind::Struct: return "struct";
   }
   return "obj";
 }
@@ -173,6 +176,11 @@ class Writer {
       case ObjKind::OutputPort: out_ += "#<output-port>"; return;
       case ObjKind::Pair: pair(v, depth); return;
       case ObjKind::Node: node(v.as_node(), depth); return;
+      case ObjKind::Struct:
+        out_ += "#<struct:";
+        out_ += v.as_struct()->stype->name;
+        out_ += '>';
+        return;
     }
   }
 

@@ -18,9 +18,10 @@ struct Symbol;
 struct Procedure;
 struct InputPort;
 struct OutputPort;
+struct StructObj;
 
 // Every heap object starts with its kind.
-enum class ObjKind : uint8_t { Pair, String, Symbol, Node, Procedure, InputPort, OutputPort };
+enum class ObjKind : uint8_t { Pair, String, Symbol, Node, Procedure, InputPort, OutputPort, Struct };
 
 struct Obj {
   ObjKind okind;
@@ -77,6 +78,7 @@ class Value {
   bool is_procedure() const { return is_kind(ObjKind::Procedure); }
   bool is_input_port() const { return is_kind(ObjKind::InputPort); }
   bool is_output_port() const { return is_kind(ObjKind::OutputPort); }
+  bool is_struct() const { return is_kind(ObjKind::Struct); }
 
   constexpr long as_int() const { return static_cast<long>(static_cast<intptr_t>(bits_) >> 1); }
   constexpr unsigned char as_char() const { return static_cast<unsigned char>(bits_ >> 8); }
@@ -88,6 +90,7 @@ class Value {
   Procedure* as_procedure() const { return reinterpret_cast<Procedure*>(bits_); }
   InputPort* as_input_port() const { return reinterpret_cast<InputPort*>(bits_); }
   OutputPort* as_output_port() const { return reinterpret_cast<OutputPort*>(bits_); }
+  StructObj* as_struct() const { return reinterpret_cast<StructObj*>(bits_); }
 
  private:
   explicit constexpr Value(uintptr_t b) : bits_(b) {}
@@ -115,6 +118,28 @@ struct BString : Obj {
 
 BString* make_string(std::string_view s);              // copies into the arena
 BString* string_ref(const char* chars, size_t len);    // no copy
+
+// ---- records -------------------------------------------------------------
+// A record of a module's own (the CPS translation environment, the
+// declaration collector of the normal form, the settings table) carried
+// as a Value.  Each record type has one StructType; a record derives from
+// StructObj and names its type in `static const StructType type`.
+struct StructType {
+  const char* name;  // as written out: #<struct:NAME>
+};
+
+struct StructObj : Obj {
+  const StructType* stype;
+  explicit StructObj(const StructType* t) : Obj(ObjKind::Struct), stype(t) {}
+};
+
+// `v` as a record of type T, or a type error naming `who` and "struct".
+[[noreturn]] void struct_type_error(const char* who, Value v);
+template <class T>
+inline T* struct_cast(const char* who, Value v) {
+  if (!v.is_struct() || v.as_struct()->stype != &T::type) struct_type_error(who, v);
+  return static_cast<T*>(v.as_struct());
+}
 
 // ---- procedures ----------------------------------------------------------
 // A procedure value knows its name and its arity: `arity` >= 0 is an exact

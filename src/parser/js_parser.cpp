@@ -148,6 +148,7 @@ class Parser {
     Token t = queue_[0].tok;
     queue_[0] = queue_[1];
     --queued_;
+    if (t.has_location) node_origin.position = t.end < UINT32_MAX ? static_cast<uint32_t>(t.end) : UINT32_MAX;
     peek();
     return t;
   }
@@ -749,6 +750,14 @@ class Parser {
 
 Program* parse(InputPort* in, const PragmaSource& next_pragma) {
   js_parser_init();
+  // The nodes made during the parse record where they were read.
+  struct Origin {
+    explicit Origin(InputPort* port) {
+      node_origin.input = port->name;
+      node_origin.position = 0;
+    }
+    ~Origin() { node_origin.position = 0; }
+  } origin(in);
   Parser p(in, next_pragma);
   return p.program();
 }

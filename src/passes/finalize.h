@@ -1,0 +1,19 @@
+// Finalisation: the hoisted declaration lists and, at the top of every
+// translated source function, var _this = this;.  Changes the tree in
+// place.
+#pragma once
+
+#include "ast/nodes.h"
+#include "core/value.h"
+#include "walk/pass.h"
+
+namespace tarnwick {
+
+// Start-up: makes the shared _this and this names, registers
+// expand-var-decl! with its methods.  Runs once.
+void finalize_init();
+
+// The entry: `tree` must be a Node; returns expand-var-decl! of it.
+Node* finalize_x(Value tree);
+
+}  // namespace tarnwick

@@ -1,0 +1,24 @@
+// The var-declaration normal form: the first pass after parsing.  The
+// root becomes a Var-Program and every function a Var-Fun, each holding
+// in `var_decl` the Var-Decl-List of the names declared directly in it
+// (or false); `var` statements and function declarations become
+// assignments.
+#pragma once
+
+#include "ast/nodes.h"
+#include "core/value.h"
+#include "walk/pass.h"
+
+namespace tarnwick {
+
+// Start-up: registers var-decl-nf! and var-decl-extract! with their
+// methods.  Runs once.
+void vardecl_init();
+
+// The entry: `tree` must be a Node; returns the new root.
+Node* var_decl_normal_form_x(Value tree);
+
+Pass& var_decl_nf_x();
+Pass& var_decl_extract_x();
+
+}  // namespace tarnwick

@@ -1,0 +1,49 @@
+#include "walk/pass.h"
+
+#include <string>
+
+#include "core/error.h"
+#include "walk/walk.h"
+
+namespace tarnwick {
+
+namespace {
+
+const char* persistent(const std::string& s) { return make_string(s)->chars; }
+
+Value pass_entry(Procedure* self, const Value* args, int) {
+  return static_cast<const Pass*>(self->data)->checked(args[0], args[1]);
+}
+
+}  // namespace
+
+Pass::Pass(const char* name, DefaultFn default_method)
+    : name_(name),
+      checked_name_(persistent(std::string("_") + name)),
+      default_fn_(default_method),
+      entry_(make_procedure(checked_name_, 2, pass_entry, this)),
+      default_{&Pass::default_thunk, nullptr, persistent(std::string(name) + "-default"), ClassId::Node, this},
+      methods_{},
+      generic_(name, &default_) {}
+
+Node* Pass::default_thunk(const PassMethod& m, Node* n, Value env) { return m.pass->default_fn_(*m.pass, n, env); }
+
+Node* Pass::checked(Value v, Value env) const {
+  if (!v.is_node()) type_error(checked_name_, "Node", v);
+  return (*this)(v.as_node(), env);
+}
+
+Node* Pass::run(const char* who, Value tree, Value env) const {
+  if (!tree.is_node()) type_error(who, "Node", tree);
+  return (*this)(tree.as_node(), env);
+}
+
+Node* Pass::walk(Node* n, Value env) const { return walk0_x(n, env, entry_); }
+
+void Pass::attach_method(ClassId c, Node* (*thunk)(const PassMethod&, Node*, Value), void (*fn)()) {
+  PassMethod& m = methods_[static_cast<int>(c)];
+  m = {thunk, fn, persistent(std::string(name_) + "-" + std::string(class_name_view(c))), c, this};
+  generic_.attach(c, &m);
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,89 @@
+// The pass facility: dispatch by class with a class's own method winning,
+// the walking default, the checked entry, the method's own class test,
+// the stack guard on the pass's recursion, and records as env.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/error.h"
+#include "core/list.h"
+#include "core/stack.h"
+#include "walk/pass.h"
+#include "walk/walk.h"
+
+namespace tarnwick {
+namespace {
+
+std::string error_of(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const Error& e) {
+    return e.describe();
+  }
+  return "(no error)";
+}
+
+// Renames every Ref to `renamed`, counts the Calls it passes.
+struct Counter : StructObj {
+  static const StructType type;
+  long calls = 0;
+  Counter() : StructObj(&type) {}
+};
+const StructType Counter::type{"counter"};
+
+Pass& renamer() {
+  static Pass* p = [] {
+    auto* pass = new Pass("rename!");
+    pass->attach<Ref>(+[](Ref*, Value) -> Node* { return make_Ref(intern("renamed")); });
+    pass->attach<Call>(+[](Call* c, Value env) -> Node* {
+      struct_cast<Counter>("rename!-Call", env)->calls++;
+      return renamer().walk(c, env);
+    });
+    return pass;
+  }();
+  return *p;
+}
+
+TEST(Pass, OwnMethodWinsAndDefaultWalksChildren) {
+  // f(a, g(b)): the Calls count, the Refs are replaced in place; a Decl
+  // (a subclass of Ref) takes Ref's method.
+  Node* inner = make_Call(static_cast<Node*>(make_Ref(intern("g"))), list({make_Ref(intern("b"))}));
+  Call* outer = make_Call(static_cast<Node*>(make_Ref(intern("f"))), list({make_Decl(intern("a")), inner}));
+  Node* stmt = make_Block(list({outer}));
+  auto* counter = arena_new<Counter>();
+  EXPECT_EQ(renamer()(stmt, counter), stmt);
+  EXPECT_EQ(counter->calls, 2);
+  EXPECT_EQ(cast<Ref>(outer->fun)->id->view(), "renamed");
+  EXPECT_EQ(cast<Ref>(car(outer->args).as_node())->id->view(), "renamed");
+  EXPECT_TRUE(isa<Ref>(car(cast<Call>(inner)->args).as_node()));
+  EXPECT_STREQ(renamer().method_name(ClassId::Decl), "rename!-Ref");
+  EXPECT_STREQ(renamer().method_name(ClassId::If), "rename!-default");
+}
+
+TEST(Pass, CheckedEntryAndRecordsAreTested) {
+  EXPECT_EQ(error_of([] { renamer().checked(Value::False(), Value::False()); }),
+            "_rename!: Type `Node' expected, `bbool' provided #f");
+  // walk0! hands absent parts to the entry: a Try without catch.
+  Node* t = make_Try(static_cast<Node*>(make_Block(Value::Nil())), Value::False(), make_Block(Value::Nil()));
+  EXPECT_EQ(error_of([&] { renamer()(t, Value::False()); }), "_rename!: Type `Node' expected, `bbool' provided #f");
+  Node* call = make_Call(static_cast<Node*>(make_Ref(intern("f"))), Value::Nil());
+  EXPECT_EQ(error_of([&] { renamer()(call, Value::fixnum(1)); }),
+            "rename!-Call: Type `struct' expected, `bint' provided 1");
+  Value args[] = {call, arena_new<Counter>()};
+  EXPECT_TRUE(call_procedure("test", renamer().entry(), args, 2).is_node());
+}
+
+TEST(Pass, DeepRecursionStopsCleanly) {
+  // A chain of 200,000 nested blocks, walked with a small stack: the
+  // pass's guard raises instead of overflowing.
+  Node* n = make_NOP();
+  for (int i = 0; i < 200000; ++i) n = make_Block(list({n}));
+  std::string err;
+  run_on_big_stack([&] { err = error_of([&] { renamer()(n, Value::False()); }); }, size_t{8} << 20);
+  EXPECT_NE(err.find("Nesting too deep"), std::string::npos) << err;
+  run_on_big_stack([&] { err = error_of([&] { renamer()(n, Value::False()); }); });
+  EXPECT_EQ(err, "(no error)");
+}
+
+}  // namespace
+}  // namespace tarnwick
