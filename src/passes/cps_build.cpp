@@ -15,16 +15,12 @@ Value as_list(Value v) { return v.is_list() ? v : cons(v, Value::Nil()); }
 
 }  // namespace
 
-Cps_Code* lambda_cps(Value params, Value body) {
-  return make_Cps_Code(as_list(params), static_cast<Node*>(make_Block(as_list(body))));
-}
+Cps_Code* lambda_cps(Value params, Value body) { return make_Cps_Code(as_list(params), make_Block(as_list(body))); }
 
-Continu* lambda_cont(Value params, Value body) {
-  return make_Continu(as_list(params), static_cast<Node*>(make_Block(as_list(body))));
-}
+Continu* lambda_cont(Value params, Value body) { return make_Continu(as_list(params), make_Block(as_list(body))); }
 
 Named_Continu* lambda_ncont(Node* name, Value params, Value body) {
-  return make_Named_Continu(name, static_cast<Node*>(lambda_cont(params, body)));
+  return make_Named_Continu(name, lambda_cont(params, body));
 }
 
 Call_Cps* apply_cps(Node* f, Value args) { return make_Call_Cps(f, as_list(args)); }
@@ -45,7 +41,7 @@ Cps_Code* translate_branches(Node* test, Node* then, Node* else_, CpsEnv* env) {
   Node* t = cps_trans(test, env);
   Node* a = cps_trans(then, env);
   Node* b = cps_trans(else_, env);
-  If* branch = make_If(static_cast<Node*>(v), static_cast<Node*>(apply_cps(a, k)), static_cast<Node*>(apply_cps(b, k)));
+  If* branch = make_If(v, apply_cps(a, k), apply_cps(b, k));
   return lambda_cps(k, apply_cps(t, lambda_cont(v, branch)));
 }
 
@@ -53,8 +49,7 @@ Call_Cps* translate_loop_round(CpsEnv* env, Ref* brk, Ref* cont, Ref* v, Node* t
   enter_loop(env, brk, cont);
   Node* t = cps_trans(test, env);
   Node* b = cps_trans(body, env);
-  If* branch = make_If(static_cast<Node*>(v), static_cast<Node*>(apply_cps(b, cont)),
-                       static_cast<Node*>(apply_cont(brk, undefined_lit())));
+  If* branch = make_If(v, apply_cps(b, cont), apply_cont(brk, undefined_lit()));
   return apply_cps(t, lambda_cont(v, branch));
 }
 
@@ -72,8 +67,10 @@ struct Hole {
   Value* cell = nullptr;   // a list cell's car
   Node** field = nullptr;  // or a node field
   void fill(Node* n) const {
-    if (cell) *cell = n;
-    else *field = n;
+    if (cell)
+      *cell = n;
+    else
+      *field = n;
   }
 };
 
@@ -110,8 +107,7 @@ Continu* make_for_cont(CpsEnv* env, Node* test, Node* incr, Node* body, Ref* k) 
   Node* inc = cps_trans(incr, env);
   Continu* head = lambda_cont(v1(), round);
   Continu* step = lambda_cont(v1(), apply_cps(inc, h));
-  Var_Decl_List* decls = make_Var_Decl_List(list({make_Init(static_cast<Node*>(h), static_cast<Node*>(head)),
-                                                  make_Init(static_cast<Node*>(i), static_cast<Node*>(step))}));
+  Var_Decl_List* decls = make_Var_Decl_List(list({make_Init(h, head), make_Init(i, step)}));
   Continu* f = lambda_cont(v, list({decls, apply_cont(h, undefined_lit())}));
   leave_loop(env);
   return f;
@@ -130,9 +126,9 @@ Continu* cps_trans_switch_body(CpsEnv* env, Value cases, Ref* k) {
     Ref* slot = extend_var(w, i);
     Node* translated = cps_trans(body, env);
     Continu* run = lambda_cont(v1(), apply_cps(translated, extend_var(w, i + 1)));
-    clauses.push(make_Init(static_cast<Node*>(slot), static_cast<Node*>(run)));
+    clauses.push(make_Init(slot, run));
   }
-  Var_Decl_List* end = make_Var_Decl_List(list({make_Init(static_cast<Node*>(extend_var(w, i)), static_cast<Node*>(k))}));
+  Var_Decl_List* end = make_Var_Decl_List(list({make_Init(extend_var(w, i), k)}));
   Node* chain = cps_trans_switch_cases(env, cases, 0, k, y, w, kNoDefault);
   return lambda_cont(y, list({make_Var_Decl_List(clauses.done()), end, chain}));
 }
@@ -144,7 +140,7 @@ Node* cps_trans_switch_cases(CpsEnv* env, Value cases, long i, Ref* k, Ref* y, R
   for (Value l = cases;; l = cdr(l), ++i) {
     Ref* p = gen_var();
     if (!l.is_pair()) {
-      Node* target = d == kNoDefault ? static_cast<Node*>(k) : extend_var(w, d);
+      Node* target = d == kNoDefault ? k : extend_var(w, d);
       hole.fill(apply_cont(target, undefined_lit()));
       return result;
     }
@@ -153,8 +149,7 @@ Node* cps_trans_switch_cases(CpsEnv* env, Value cases, long i, Ref* k, Ref* y, R
       continue;
     }
     Node* e = cps_trans(cast<Case>(car(l).as_node())->expr, env);
-    If* test = make_If(static_cast<Node*>(make_Binary(static_cast<Node*>(y), strict_equal, static_cast<Node*>(p))),
-                       static_cast<Node*>(apply_cont(extend_var(w, i), undefined_lit())), static_cast<Node*>(nullptr));
+    If* test = make_If(make_Binary(y, strict_equal, p), apply_cont(extend_var(w, i), undefined_lit()), nullptr);
     hole.fill(apply_cps(e, lambda_cont(p, test)));
     hole = Hole{nullptr, &test->else_};
   }
@@ -241,7 +236,7 @@ Node* cps_trans_array(CpsEnv* env, Value els, Ref* n, long i, Ref* k, Array* nod
   Hole end = slot_chain(env, els, n, i, &result, [](Value el) { return node_cast<Array_Element>(who, el)->expr; });
   ListBuilder values;
   for (Value l = els; l.is_pair(); l = cdr(l), ++i)
-    values.push(make_Array_Element(cast<Array_Element>(car(l).as_node())->index, static_cast<Node*>(extend_var(n, i))));
+    values.push(make_Array_Element(cast<Array_Element>(car(l).as_node())->index, extend_var(n, i)));
   end.fill(apply_cont(k, make_Array(values.done(), node->len)));
   return result;
 }
@@ -253,7 +248,7 @@ Node* cps_trans_inits(CpsEnv* env, Value inits, Ref* n, long i, Ref* k, Obj_Init
   ListBuilder members;
   long j = 0;
   for (Value l = node->inits; l.is_pair(); l = cdr(l), ++j)
-    members.push(make_Property_Init(node_cast<Property_Init>(who, car(l))->name, static_cast<Node*>(extend_var(n, j))));
+    members.push(make_Property_Init(node_cast<Property_Init>(who, car(l))->name, extend_var(n, j)));
   end.fill(apply_cont(k, make_Obj_Init(members.done())));
   return result;
 }

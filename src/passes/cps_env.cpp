@@ -61,18 +61,14 @@ void push_stack_continue(CpsEnv* env, Ref* k) { env->continues = cons(k, env->co
 void push_stack_labeled_continue(CpsEnv* env, Value label, Ref* k) {
   env->continues = cons(cons(label, k), env->continues);
 }
-void pop_stack_all_continue(CpsEnv* env) {
-  pop(env->continues, "pop-stack-all-continue", "No more continues to pop");
-}
+void pop_stack_all_continue(CpsEnv* env) { pop(env->continues, "pop-stack-all-continue", "No more continues to pop"); }
 
 Ref* peek_break(CpsEnv* env) { return peek(env->breaks); }
 Ref* peek_continue(CpsEnv* env) { return peek(env->continues); }
 Ref* search_labeled_break(CpsEnv* env, Value label) { return search_labeled(env->breaks, label); }
 Ref* search_labeled_continue(CpsEnv* env, Value label) { return search_labeled(env->continues, label); }
 
-Ref* get_current_return(CpsEnv* env) {
-  return env->return_k.is_false() ? nullptr : cast<Ref>(env->return_k.as_node());
-}
+Ref* get_current_return(CpsEnv* env) { return env->return_k.is_false() ? nullptr : cast<Ref>(env->return_k.as_node()); }
 
 void enter_loop(CpsEnv* env, Ref* brk, Ref* cont) {
   Value label = take_label(env);
@@ -164,21 +160,22 @@ bool all_digits(std::string_view s) {
 
 bool reserved_p(std::string_view name) {
   if (name.size() < 3 || name[0] != '_') return false;
-  static constexpr std::string_view kFixed[] = {"_this",     "_c_g",     "_res_or_tramp", "__Tramp",
-                                                "__FUNCALL", "__METHODCALL", "__NEW",     "__ACCESS",
-                                                "__ACCSIG",  "__MAKEFUN"};
+  static constexpr std::string_view kFixed[] = {"_this",        "_c_g",  "_res_or_tramp", "__Tramp",  "__FUNCALL",
+                                                "__METHODCALL", "__NEW", "__ACCESS",      "__ACCSIG", "__MAKEFUN"};
   for (std::string_view f : kFixed)
     if (name == f) return true;
   std::string_view rest = name.substr(2);
   switch (name[1]) {
     case 'k':
-    case 't': return all_digits(rest);
+    case 't':
+      return all_digits(rest);
     case 'v': {
       size_t u = rest.find('_');
       if (u == std::string_view::npos) return all_digits(rest);
       return all_digits(rest.substr(0, u)) && all_digits(rest.substr(u + 1));
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 

@@ -61,13 +61,10 @@ Cps_Code* over_three(Node* a, Node* b, Node* c, CpsEnv* env, Last last) {
   return lambda_cps(k, then(ta, va, then(tb, vb, then(tc, vc, last(k, va, vb, vc)))));
 }
 
-Access* access_of(Ref* a, Ref* b) { return make_Access(static_cast<Node*>(a), static_cast<Node*>(b)); }
-
 // The target of an assignment to a variable: a name, used as a source
 // name may be.
 Node* variable_target(Node* lhs, CpsEnv* env) {
-  if (!isa<Ref>(lhs))
-    raise_at("cps-trans!", "Invalid assignment target!", class_name(lhs), node_location(lhs));
+  if (!isa<Ref>(lhs)) raise_at("cps-trans!", "Invalid assignment target!", class_name(lhs), node_location(lhs));
   check_name_use(lhs, env);
   return lhs;
 }
@@ -84,10 +81,10 @@ Cps_Code* translate_function(Var_Fun* f, Node* name) {
   Ref* r = gen_kvar();
   gen_var();
   Node* body = cps_trans(f->body, return_env(r));
-  Var_Fun* code = make_Var_Fun(cons(r, f->params), static_cast<Node*>(apply_cps(body, r)), f->var_decl);
-  Call* made = make_Call(static_cast<Node*>(host().makefun), list({code}));
+  Var_Fun* code = make_Var_Fun(cons(r, f->params), apply_cps(body, r), f->var_decl);
+  Call* made = make_Call(host().makefun, list({code}));
   if (name == nullptr) return lambda_cps(q, apply_cont(q, made));
-  Vassig* bind = make_Vassig(name, static_cast<Node*>(made));
+  Vassig* bind = make_Vassig(name, made);
   return lambda_cps(q, list({make_Var_Decl_List(list({name})), apply_cont(q, bind)}));
 }
 
@@ -124,9 +121,7 @@ Node* cps_trans_this(This*, Value env) { return cps_trans(host().this_, env_of(e
 Node* cps_trans_vassig(Vassig* n, Value env) {
   CpsEnv* e = env_of(env);
   Node* x = variable_target(n->lhs, e);
-  return over_one(n->rhs, e, [&](Ref* k, Ref* v) {
-    return list({make_Vassig(x, static_cast<Node*>(v)), apply_cont(k, v)});
-  });
+  return over_one(n->rhs, e, [&](Ref* k, Ref* v) { return list({make_Vassig(x, v), apply_cont(k, v)}); });
 }
 
 // function(K){ ⟦o⟧(function(A){ ⟦p⟧(function(B){ ⟦rhs⟧(function(C){
@@ -143,9 +138,7 @@ Node* cps_trans_accsig(Accsig* n, Value env) {
 Node* cps_trans_vassig_op(Vassig_op* n, Value env) {
   CpsEnv* e = env_of(env);
   Node* x = variable_target(n->lhs, e);
-  return over_one(n->rhs, e, [&](Ref* k, Ref* v) {
-    return apply_cont(k, make_Vassig_op(x, static_cast<Node*>(v), n->op));
-  });
+  return over_one(n->rhs, e, [&](Ref* k, Ref* v) { return apply_cont(k, make_Vassig_op(x, v, n->op)); });
 }
 
 // function(K){ ⟦o⟧(function(A){ ⟦p⟧(function(B){ ⟦rhs⟧(function(C){
@@ -154,7 +147,7 @@ Node* cps_trans_accsig_op(Accsig_op* n, Value env) {
   CpsEnv* e = env_of(env);
   Access* target = node_cast<Access>("cps-trans!-Accsig-op", n->lhs);
   return over_three(target->obj, target->field, n->rhs, e, [&](Ref* k, Ref* a, Ref* b, Ref* c) {
-    return apply_cont(k, make_Accsig_op(static_cast<Node*>(access_of(a, b)), static_cast<Node*>(c), n->op));
+    return apply_cont(k, make_Accsig_op(make_Access(a, b), c, n->op));
   });
 }
 
@@ -198,12 +191,10 @@ Node* cps_trans_binary(Binary* n, Value env) {
     Node* rhs = cps_trans(n->rhs, e);
     Node* go_on = apply_cps(rhs, k);
     Node* done = apply_cont(k, a);
-    If* branch = make_If(static_cast<Node*>(a), is_and ? go_on : done, is_and ? done : go_on);
+    If* branch = make_If(a, is_and ? go_on : done, is_and ? done : go_on);
     return lambda_cps(k, then(lhs, a, branch));
   }
-  return over_two(n->lhs, n->rhs, e, [&](Ref* k, Ref* a, Ref* b) {
-    return apply_cont(k, make_Binary(static_cast<Node*>(a), n->op, static_cast<Node*>(b)));
-  });
+  return over_two(n->lhs, n->rhs, e, [&](Ref* k, Ref* a, Ref* b) { return apply_cont(k, make_Binary(a, n->op, b)); });
 }
 
 // On a property: ++o[p] and delete o[p] act on the property of the
@@ -217,16 +208,16 @@ Node* cps_trans_unary(Unary* n, Value env) {
   bool on_place = n->op == ops().incr || n->op == ops().decr || is_delete;
   if (on_place && isa<Access>(n->expr)) {
     auto* o = cast<Access>(n->expr);
-    return over_two(o->obj, o->field, e, [&](Ref* k, Ref* a, Ref* b) {
-      return apply_cont(k, make_Unary(n->op, static_cast<Node*>(access_of(a, b))));
-    });
+    return over_two(o->obj, o->field, e,
+                    [&](Ref* k, Ref* a, Ref* b) { return apply_cont(k, make_Unary(n->op, make_Access(a, b))); });
   }
   if ((on_place || n->op == ops().typeof_) && isa<Ref>(n->expr)) {
     check_name_use(n->expr, e);
     return hand_on(n);
   }
   return over_one(n->expr, e, [&](Ref* k, Ref* v) {
-    return apply_cont(k, is_delete ? static_cast<Node*>(true_lit()) : make_Unary(n->op, static_cast<Node*>(v)));
+    Node* value = is_delete ? static_cast<Node*>(true_lit()) : make_Unary(n->op, v);
+    return apply_cont(k, value);
   });
 }
 
@@ -235,9 +226,8 @@ Node* cps_trans_postfix(Postfix* n, Value env) {
   CpsEnv* e = env_of(env);
   if (isa<Access>(n->expr)) {
     auto* o = cast<Access>(n->expr);
-    return over_two(o->obj, o->field, e, [&](Ref* k, Ref* a, Ref* b) {
-      return apply_cont(k, make_Postfix(static_cast<Node*>(access_of(a, b)), n->op));
-    });
+    return over_two(o->obj, o->field, e,
+                    [&](Ref* k, Ref* a, Ref* b) { return apply_cont(k, make_Postfix(make_Access(a, b), n->op)); });
   }
   if (isa<Ref>(n->expr)) {
     check_name_use(n->expr, e);
@@ -259,8 +249,9 @@ Node* cps_trans_new_expr(New* n, Value env) {
 
 // function(K){ ⟦o⟧(function(A){ ⟦p⟧(function(B){ __ACCESS(K, A, B) }) }) }
 Node* cps_trans_access(Access* n, Value env) {
-  return over_two(n->obj, n->field, env_of(env),
-                  [](Ref* k, Ref* a, Ref* b) { return apply_cps(host().access, list({k, a, b})); });
+  return over_two(n->obj, n->field, env_of(env), [](Ref* k, Ref* a, Ref* b) {
+    return apply_cps(host().access, list({k, a, b}));
+  });
 }
 
 // A method call o[p](...): the object and the key into slots 0 and 1,

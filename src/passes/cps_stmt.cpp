@@ -7,14 +7,13 @@
 // one value that nobody reads.  `return`, `break` and `continue` call the
 // continuation that the environment names instead; a loop is a function
 // that calls itself through its continuations.
-#include "passes/cpstrans.h"
-
 #include "core/error.h"
 #include "core/list.h"
 #include "core/symbol.h"
 #include "passes/cps_build.h"
 #include "passes/cps_env.h"
 #include "passes/cps_expr.h"
+#include "passes/cpstrans.h"
 
 namespace tarnwick {
 
@@ -83,9 +82,7 @@ Node* cps_trans_for(For* n, Value env) {
   return lambda_cps(r, apply_cps(init, loop));
 }
 
-Node* cps_trans_for_in(For_In* n, Value) {
-  raise("cps-trans!", "For-In statement not supported yet!", class_name(n));
-}
+Node* cps_trans_for_in(For_In* n, Value) { raise("cps-trans!", "For-In statement not supported yet!", class_name(n)); }
 
 // The frame of `while` and `do`: draws R, S (both from gen_kvar), V; the
 // round breaks to R and continues at S.
@@ -119,7 +116,7 @@ Node* cps_trans_do(Do* n, Value env) {
   LoopFrame loop = enter_test_loop(n->test, n->body, e);
   Node* first_run = cps_trans(n->body, e);
   Continu* round = lambda_cont(v1(), loop.round);
-  Var_Decl_List* decl = make_Var_Decl_List(list({make_Init(static_cast<Node*>(loop.s), static_cast<Node*>(round))}));
+  Var_Decl_List* decl = make_Var_Decl_List(list({make_Init(loop.s, round)}));
   Cps_Code* result = lambda_cps(loop.r, list({decl, apply_cps(first_run, loop.s)}));
   leave_loop(e);
   return result;
@@ -129,8 +126,7 @@ Node* cps_trans_do(Do* n, Value env) {
 
 // function(K){ T(undefined) }, T the target that the environment names
 // for the label (or the innermost one without).
-Node* jump(CpsEnv* e, Value label, Ref* (*innermost)(CpsEnv*), Ref* (*labeled)(CpsEnv*, Value),
-           const char* message) {
+Node* jump(CpsEnv* e, Value label, Ref* (*innermost)(CpsEnv*), Ref* (*labeled)(CpsEnv*, Value), const char* message) {
   Ref* k = gen_kvar();
   Ref* target = label.is_false() ? innermost(e) : labeled(e, label);
   if (target == nullptr) raise("cps-trans!", message, label);

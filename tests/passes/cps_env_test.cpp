@@ -1,13 +1,14 @@
 // The state of the CPS transformation: the environment's stacks and
 // labels, the name generators, the shared names, and the source names
 // that the output reserves.
+#include "passes/cps_env.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "../parser/parse_util.h"
 #include "core/symbol.h"
-#include "passes/cps_env.h"
 #include "passes/cpstrans.h"
 
 namespace tarnwick {
@@ -103,18 +104,17 @@ TEST(CpsEnv, HostNames) {
 }
 
 TEST(CpsEnv, ReservedSourceNames) {
-  const char* reserved[] = {"_this", "_c_g",  "_res_or_tramp", "__Tramp", "__FUNCALL", "__METHODCALL",
-                            "__NEW", "__ACCESS", "__ACCSIG",   "__MAKEFUN", "_v1",    "_v12_0",
-                            "_v3_45", "_k7",   "_t2",          "_t007"};
-  const char* allowed[] = {"_v", "_k", "_t", "_v_1", "_v1_", "_v1_2_3", "_vx", "_k1a", "_this1", "__tramp",
-                           "__FUNCALLS", "v1", "arguments", "__proto__"};
+  const char* reserved[] = {"_this",  "_c_g",     "_res_or_tramp", "__Tramp",   "__FUNCALL", "__METHODCALL",
+                            "__NEW",  "__ACCESS", "__ACCSIG",      "__MAKEFUN", "_v1",       "_v12_0",
+                            "_v3_45", "_k7",      "_t2",           "_t007"};
+  const char* allowed[] = {"_v",   "_k",     "_t",      "_v_1",       "_v1_", "_v1_2_3",   "_vx",
+                           "_k1a", "_this1", "__tramp", "__FUNCALLS", "v1",   "arguments", "__proto__"};
   for (const char* name : reserved) {
     auto e = error_from([&] { check_source_name(make_Ref(intern(name))); });
     ASSERT_TRUE(e) << name;
     EXPECT_EQ(e->describe(), std::string("cps-trans!: Identifier reserved for the generated code! ") + name);
   }
-  for (const char* name : allowed)
-    EXPECT_FALSE(error_from([&] { check_source_name(make_Ref(intern(name))); })) << name;
+  for (const char* name : allowed) EXPECT_FALSE(error_from([&] { check_source_name(make_Ref(intern(name))); })) << name;
   // `arguments` is refused inside a function only.
   Ref* arguments = make_Ref(intern("arguments"));
   EXPECT_FALSE(error_from([&] { check_name_use(arguments, empty_env()); }));

@@ -91,8 +91,9 @@ TEST(CpsGolden, Expressions) {
        "(function(_k2){(function(_k3){(function(_k4){_k4(x);})(function(_v3){(function(_k5){_k5('y');})"
        "(function(_v4){(function(_k6){_k6(2);})(function(_v5){_k3(_v3[_v4]+=_v5);});});});})"
        "(function(_v2){_k2(undefined);});});"},
-      {"x += 2;", "(function(_k2){(function(_k3){(function(_k4){_k4(2);})(function(_v3){_k3(x+=_v3);});})"
-                  "(function(_v2){_k2(undefined);});});"},
+      {"x += 2;",
+       "(function(_k2){(function(_k3){(function(_k4){_k4(2);})(function(_v3){_k3(x+=_v3);});})"
+       "(function(_v2){_k2(undefined);});});"},
       {"this;", "(function(_k2){(function(_k3){_k3(_this);})(function(_v2){_k2(undefined);});});"},
   };
   check(std::begin(cases), std::end(cases));

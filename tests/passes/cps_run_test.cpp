@@ -4,11 +4,11 @@
 // the calls nest only shallowly, and they avoid what finalisation
 // provides (`this` in functions, local `var`s that must stay local).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "probe.h"
 
@@ -94,8 +94,8 @@ TEST(CpsRun, TranslatedProgramsPrintWhatTheSourcePrints) {
     std::string compiled = probe("cps", program);
     ASSERT_EQ(compiled.rfind("error:", 0), std::string::npos) << program << "\n" << compiled;
     std::string direct = run_node(std::string(kPrint) + program);
-    std::string translated = run_node(std::string(kPrint) + kHost + "var __program = " + compiled +
-                                      "\n__program(function(){});\n");
+    std::string translated =
+        run_node(std::string(kPrint) + kHost + "var __program = " + compiled + "\n__program(function(){});\n");
     EXPECT_EQ(translated, direct) << program << "\n" << compiled;
   }
 }
