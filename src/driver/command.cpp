@@ -84,6 +84,11 @@ OutputPath resolve_output(const std::string& name) {
   }
 }
 
+// A file that may not be written is not replaced either.
+void check_writable(const OutputPath& o, const std::string& name) {
+  if (o.exists && S_ISREG(o.st.st_mode) && ::access(o.path.c_str(), W_OK) != 0) cannot_open(name, errno);
+}
+
 mode_t new_file_mode() {
   mode_t mask = ::umask(0);
   ::umask(mask);
@@ -200,6 +205,7 @@ void Command::check_output(const std::optional<std::string>& file) {
   OutputPath o = resolve_output(*file);
   if (!o.exists) return;
   if (S_ISDIR(o.st.st_mode)) cannot_open(*file, EISDIR);
+  check_writable(o, *file);
   // A terminal or a device such as the null device may stand for both.
   if (in_known_ && o.st.st_dev == in_dev_ && o.st.st_ino == in_ino_ && !S_ISCHR(o.st.st_mode))
     raise("-o", "The output file is the input file", make_string(*file));
@@ -216,6 +222,7 @@ void Command::write_output(const std::optional<std::string>& file, std::string_v
     return;
   }
   OutputPath o = resolve_output(*file);
+  check_writable(o, *file);
   if (!o.exists || S_ISREG(o.st.st_mode))
     replace_regular(o, text, *file, name_);
   else

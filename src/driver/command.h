@@ -52,7 +52,8 @@ class Command {
 
   // Refuses, before anything is opened for writing, an output `file` that
   // is the input file (also through another path, a hard link or a
-  // symlink) or a directory.  No name and "-" (the standard output) pass.
+  // symlink), a directory, or a file that may not be written.  No name and
+  // "-" (the standard output) pass.
   void check_output(const std::optional<std::string>& file);
 
   // Writes `text` as the whole output and closes it: the standard output

@@ -31,6 +31,26 @@ struct Invocation {
   int stdout_fd = -1;          // or a descriptor to hand over as the standard output
 };
 
+// AddressSanitizer warns, three lines, when an exception leaves a very
+// deep stack; those lines are not the command's.
+inline std::string without_sanitizer_notes(const std::string& err) {
+  static const char* const kNotes[] = {"WARNING: ASan is ignoring requested __asan_handle_no_return",
+                                       "False positive error reports may follow",
+                                       "For details see https://github.com/google/sanitizers/issues/189"};
+  std::string kept;
+  size_t start = 0;
+  while (start < err.size()) {
+    size_t nl = err.find('\n', start);
+    size_t end = nl == std::string::npos ? err.size() : nl + 1;
+    std::string_view line(err.data() + start, end - start);
+    bool note = false;
+    for (const char* n : kNotes) note = note || line.find(n) != std::string_view::npos;
+    if (!note) kept.append(line);
+    start = end;
+  }
+  return kept;
+}
+
 class CliTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -96,7 +116,7 @@ class CliTest : public testing::Test {
     ::waitpid(pid, &ws, 0);
     o.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
     if (inv.stdout_fd < 0 && inv.stdout_file.empty()) o.out = get(".stdout");
-    o.err = get(".stderr");
+    o.err = without_sanitizer_notes(get(".stderr"));
     ::unlink(out.c_str());
     ::unlink(err.c_str());
     ::unlink(path(".stdin").c_str());

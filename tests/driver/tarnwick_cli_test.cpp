@@ -217,13 +217,18 @@ TEST_F(Tarnwick, FailuresGiveOneLineAndStatusOne) {
   }
   // From the standard input the place names it.
   EXPECT_EQ(tw({}, kBad).err, "tarnwick: stdin:2:5: parser: unexpected token:  (SEMICOLON . #\\;)\n");
-  // An input that exists but may not be read (root reads anything).
+  // Files that may not be read or written (root may do anything).
   if (::geteuid() != 0) {
     put("secret.js", kProgram);
     ::chmod(path("secret.js").c_str(), 0);
     Outcome o = tw({"-i", "secret.js"});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, "tarnwick: open-input-file: Can't open file for input: Permission denied \"secret.js\"\n");
+    ::chmod(path("keep.js").c_str(), 0444);
+    o = tw({"-o", "keep.js"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "tarnwick: open-output-file: Can't open file for output: Permission denied \"keep.js\"\n");
+    EXPECT_EQ(get("keep.js"), "old text");
   }
 }
 
