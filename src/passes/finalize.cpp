@@ -1,14 +1,82 @@
+// Finalisation, the last pass before printing.
+//
+// Every translated source function (a Var-Fun) begins its body with
+//   var _this = this;
+// followed by its hoisted declaration list, when it has one; the
+// program's hoisted list goes in front of the prologue.  No _this is
+// declared at program level: the host runtime defines it there.  Each
+// `var_decl` is moved into its statement list as it is and set to false,
+// so nothing is printed twice.  Functions are finalised inside out.
 #include "passes/finalize.h"
 
 #include "core/error.h"
+#include "core/list.h"
+#include "core/symbol.h"
 
 namespace tarnwick {
 
-// Placeholder until the pass lands: the tree passes unchanged.
-void finalize_init() {}
+// ---- shared nodes ------------------------------------------------------------
+
+namespace {
+
+Ref* this_var;   // _this
+Ref* this_name;  // this
+
+// var _this = this;  A new list for each function, of the shared names.
+Var_Decl_List* this_declaration() { return make_Var_Decl_List(list({make_Init(this_var, this_name)})); }
+
+}  // namespace
+
+// ---- the entry and the generic operation -----------------------------------
+
+Pass& expand_var_decl_x() {
+  static Pass pass("expand-var-decl!");
+  return pass;
+}
+
 Node* finalize_x(Value tree) {
-  if (!tree.is_node()) type_error("finalize!", "Node", tree);
-  return tree.as_node();
+  finalize_init();
+  return expand_var_decl_x().run("finalize!", tree, Value::False());
+}
+
+// ---- methods -----------------------------------------------------------------------
+
+namespace {
+
+Node* expand_var_program(Var_Program* n, Value env) {
+  expand_var_decl_x().walk(n, env);
+  if (n->var_decl.is_false()) return n;
+  Block* body = node_cast<Block>("expand-var-decl!-Var-Program", n->body);
+  body->stmts = cons(n->var_decl, body->stmts);
+  n->var_decl = Value::False();
+  return n;
+}
+
+Node* expand_var_fun(Var_Fun* n, Value env) {
+  expand_var_decl_x().walk(n, env);
+  // An empty source function's body is the lone return of R(undefined).
+  if (!isa<Block>(n->body)) n->body = make_Block(list({n->body}));
+  auto* body = cast<Block>(n->body);
+  Value stmts = body->stmts;
+  if (n->var_decl.truthy()) stmts = cons(n->var_decl, stmts);
+  body->stmts = cons(this_declaration(), stmts);
+  n->var_decl = Value::False();
+  return n;
+}
+
+}  // namespace
+
+// ---- start-up ------------------------------------------------------------------------
+
+void finalize_init() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  this_var = make_Ref(intern("_this"));
+  this_name = make_Ref(intern("this"));
+  Pass& pass = expand_var_decl_x();
+  pass.attach<Var_Program>(expand_var_program);
+  pass.attach<Var_Fun>(expand_var_fun);
 }
 
 }  // namespace tarnwick

@@ -16,4 +16,7 @@ void finalize_init();
 // The entry: `tree` must be a Node; returns expand-var-decl! of it.
 Node* finalize_x(Value tree);
 
+// The generic operation expand-var-decl! (node, false): returns the node.
+Pass& expand_var_decl_x();
+
 }  // namespace tarnwick

@@ -1,14 +1,151 @@
+// Trampoline insertion.
+//
+// Every Call-Cps and Call-Cont stands where a statement may stand; each
+// is replaced by a return of the call.  A call of one argument is counted
+// in the global _c_g and, once the counter reaches 40, suspended instead
+// of made:
+//   return (_c_g++, _c_g < 40 ? F(X) : new __Tramp(F, X));
+// with the callee and the argument first stored in _t temporaries when
+// writing them twice would evaluate them twice.  The program body becomes
+// the prologue that makes the first call and bounces suspended calls
+// until the result is no __Tramp.
+//
+// The walk is depth-first and bottom-up: every call draws its two _t
+// names after all the calls inside it, in child order.
 #include "passes/trampoline.h"
 
+#include <string>
+
 #include "core/error.h"
+#include "core/list.h"
+#include "core/symbol.h"
 
 namespace tarnwick {
 
-// Placeholder until the pass lands: the tree passes unchanged.
-void trampoline_init() {}
+// ---- shared nodes ------------------------------------------------------------
+
+Node* (*make_trampoline_test)(Value call) = nullptr;
+
+namespace {
+
+Ref* counter_name;      // _c_g
+Number* bound;          // 40
+Ref* tramp_class_name;  // __Tramp
+Ref* result_name;       // _res_or_tramp
+long tvar_counter;      // of gen-tvar
+Continu* empty_continuation;  // function(){}
+
+Symbol* op_incr;
+Symbol* op_less;
+Symbol* op_instanceof;
+
+}  // namespace
+
+Ref* gen_tvar() {
+  ++tvar_counter;
+  return make_Ref(intern("_t" + std::to_string(tvar_counter)));
+}
+
+// ---- the entry and the generic operation -----------------------------------
+
+Pass& trans_trampoline_x() {
+  static Pass pass("trans-trampoline!");
+  return pass;
+}
+
 Node* trampoline_x(Value tree) {
-  if (!tree.is_node()) type_error("trampoline!", "Node", tree);
-  return tree.as_node();
+  trampoline_init();
+  return trans_trampoline_x().run("trampoline!", tree, Value::False());
+}
+
+// ---- builders --------------------------------------------------------------------
+
+bool simple_operand_p(Value node) { return Ref_p(node) || Literal_p(node); }
+
+Var_Decl_List* new_init(Value var, Value val) {
+  Node* lhs = node_cast<Node>("new-init", var);
+  Node* rhs = node_cast<Node>("new-init", val);
+  return make_Var_Decl_List(list({make_Init(lhs, rhs)}));
+}
+
+Node* make_trampoline_test_inlined(Value call) {
+  Call* c = node_cast<Call>("make-trampoline-test-inlined", call);
+  Value args = c->args;
+  if (!args.is_pair() || !cdr(args).is_nil()) return make_Return(c);
+  Ref* a = gen_tvar();
+  Ref* b = gen_tvar();
+  Value f = c->fun;
+  Value x = car(args);
+  ListBuilder stmts;
+  if (!simple_operand_p(f)) {
+    stmts.push(new_init(a, f));
+    f = a;
+  }
+  if (!simple_operand_p(x)) {
+    stmts.push(new_init(b, x));
+    x = b;
+  }
+  Node* fn = f.as_node();
+  Node* test = make_Binary(counter_name, op_less, bound);
+  Node* direct = make_Call(fn, list({x}));
+  Node* suspended = make_New(tramp_class_name, list({f, x}));
+  auto* ret = make_Return(make_Sequence(list({make_Postfix(counter_name, op_incr), make_Cond(test, direct, suspended)})));
+  if (stmts.done().is_nil()) return ret;
+  stmts.push(ret);
+  return make_Block(stmts.done());
+}
+
+Block* make_trampoline_loop(Node* body) {
+  Node* first_call = make_Call(body, list({empty_continuation}));
+  Node* decls = make_Var_Decl_List(
+      list({make_Init(counter_name, make_Number(Value::fixnum(0))), make_Init(result_name, first_call)}));
+  Node* restart = make_Call(make_Access(result_name, make_String(Value(make_string("'restart'")))), Value::Nil());
+  Node* loop = make_While(make_Binary(result_name, op_instanceof, tramp_class_name), make_Vassig(result_name, restart));
+  return make_Block(list({decls, loop}));
+}
+
+// ---- methods -----------------------------------------------------------------------
+
+namespace {
+
+// Call-Cps and Call-Cont.
+template <class C>
+Node* trampoline_call(C* n, Value env) {
+  trans_trampoline_x().walk(n, env);
+  return make_trampoline_test(n);
+}
+
+Node* trampoline_program(Program* n, Value env) {
+  trans_trampoline_x().walk(n, env);
+  n->body = make_trampoline_loop(n->body);
+  return n;
+}
+
+Node* trampoline_fun(Fun* n, Value env) { return trans_trampoline_x().walk(n, env); }
+
+}  // namespace
+
+// ---- start-up ------------------------------------------------------------------------
+
+void trampoline_init() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  make_trampoline_test = make_trampoline_test_inlined;
+  counter_name = make_Ref(intern("_c_g"));
+  bound = make_Number(Value::fixnum(40));
+  tramp_class_name = make_Ref(intern("__Tramp"));
+  result_name = make_Ref(intern("_res_or_tramp"));
+  tvar_counter = 0;
+  empty_continuation = make_Continu(Value::Nil(), make_Block(Value::Nil()));
+  op_incr = intern("++");
+  op_less = intern("<");
+  op_instanceof = intern("instanceof");
+  Pass& pass = trans_trampoline_x();
+  pass.attach<Call_Cps>(trampoline_call<Call_Cps>);
+  pass.attach<Call_Cont>(trampoline_call<Call_Cont>);
+  pass.attach<Program>(trampoline_program);
+  pass.attach<Fun>(trampoline_fun);
 }
 
 }  // namespace tarnwick
