@@ -174,15 +174,17 @@ TEST_F(Tarnwick, TwoDumpsBeforeACpsError) {
 }
 
 TEST_F(Tarnwick, DumpsStayLinearInDepth) {
-  // 10,000 nested blocks: with two spaces per level all the way down the
-  // dumps would take gigabytes.  Each block becomes some ten levels of the
-  // CPS tree, dumped after each stage from the translation on (about 5 kB
-  // per block in all).
-  const size_t depth = 10000;
-  Outcome o = tw({"-v"}, std::string(depth, '{') + std::string(depth, '}'));
-  EXPECT_EQ(o.status, 0) << o.err.substr(o.err.size() - std::min<size_t>(o.err.size(), 300));
-  EXPECT_LT(o.err.size(), depth * 8000);
-  EXPECT_NE(o.err.find(std::string(80, ' ') + "@41 "), std::string::npos);
+  // Nested blocks: with two spaces per level all the way down, the dumps
+  // of a tree twice as deep would take four times the room.  Each block
+  // becomes several levels of the CPS tree.
+  auto dumped = [&](size_t depth) {
+    Outcome o = tw({"-v"}, std::string(depth, '{') + std::string(depth, '}'));
+    EXPECT_EQ(o.status, 0) << o.err.substr(o.err.size() - std::min<size_t>(o.err.size(), 300));
+    EXPECT_NE(o.err.find(std::string(80, ' ') + "@41 "), std::string::npos);
+    return o.err.size();
+  };
+  size_t shallow = dumped(3000), deep = dumped(6000);
+  EXPECT_LT(deep, shallow * 5 / 2) << shallow << " bytes, then " << deep;
 }
 
 // ---- failures ----------------------------------------------------------------------
