@@ -249,6 +249,10 @@ class Parser {
         return make_Throw(e);
       }
       case TokKind::KwTry: return try_statement();
+      // A function declaration in a block, a case body or as the body of
+      // an if, a loop or a label is a declaration too, as in every classic
+      // engine (no expression statement starts with `function`).
+      case TokKind::KwFunction: return function(true);
       case TokKind::Id:
         if (peek_second_kind() == TokKind::Colon) {
           Symbol* label = consume_id();

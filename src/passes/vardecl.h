@@ -18,7 +18,17 @@ void vardecl_init();
 // The entry: `tree` must be a Node; returns the new root.
 Node* var_decl_normal_form_x(Value tree);
 
+// The generic operations: var-decl-nf! (node, false) rebuilds a Program
+// or a Fun as its normal form; var-decl-extract! (node, collector)
+// returns the node that replaces node in its parent.
 Pass& var_decl_nf_x();
 Pass& var_decl_extract_x();
+
+// A new Vassig of the same lhs and rhs: of an Assig (type error naming
+// "Init2Vassig" otherwise), of a Fun-Binding (not tested).
+Vassig* Init2Vassig(Value init);
+Vassig* FunBinding2Vassig(Node* fun_binding);
+// A new Ref named like the Ref `decl` (type error naming "Decl2Ref").
+Ref* Decl2Ref(Value decl);
 
 }  // namespace tarnwick

@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"switch (x) { case 1: a()", kUnexpected, "(EOF . #eof-object)", ""},
         ErrorCase{"throw\nx", "throw must have a value", "#f", "test.js:7"},
         ErrorCase{"function () {}", kExpectedId, "LPAREN", "test.js:10"},
+        ErrorCase{"if (a) function () {}", kExpectedId, "LPAREN", "test.js:17"},
         ErrorCase{"function f(a,) {}", kExpectedId, "RPAREN", "test.js:14"},
         ErrorCase{"function f(a b) {}", "unexpected token. expected RPAREN got: ", "ID", "test.js:14"},
         ErrorCase{"try {} catch {}", "unexpected token. expected LPAREN got: ", "LBRACE", "test.js:14"},

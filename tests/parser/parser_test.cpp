@@ -71,8 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "(Fun-Binding (Decl f) (Fun [(Param a) (Param b)] (Block [(Return (Ref a))])))"},
         TreeCase{"function f() { function g() {} }",
                  "(Fun-Binding (Decl f) (Fun [] (Block [(Fun-Binding (Decl g) (Fun [] (Block [])))])))"},
-        TreeCase{"{ function f() {} }", "(Block [(Named-Fun (Decl f) (Fun [] (Block [])))])"},
-        TreeCase{"if (a) function () {}", "(If (Ref a) (Fun [] (Block [])) (NOP))"}));
+        // Below the top level a function statement is a declaration too.
+        TreeCase{"{ function f() {} }", "(Block [(Fun-Binding (Decl f) (Fun [] (Block [])))])"},
+        TreeCase{"if (a) function f() {}", "(If (Ref a) (Fun-Binding (Decl f) (Fun [] (Block []))) (NOP))"},
+        TreeCase{"l: function f() {}", "(Labeled l (Fun-Binding (Decl f) (Fun [] (Block []))))"}));
 
 // A block comment that spans lines separates statements like a line break.
 INSTANTIATE_TEST_SUITE_P(
@@ -192,6 +194,22 @@ TEST(Parser, PragmaSourceMayBeAProcedureValue) {
   Procedure* src = make_procedure("src", 0, [](Procedure*, const Value*, int) -> Value { return make_string("P"); });
   Value tree = checked_parse(string_port(std::string("\0", 1)), src);
   EXPECT_EQ(sexp(cast<Block>(cast<Program>(tree.as_node())->body)->stmts), "[(Pragma P)]");
+}
+
+}  // namespace
+}  // namespace tarnwick::test
+
+namespace tarnwick::test {
+namespace {
+
+// Parsed nodes remember where they were read (the position just after
+// the last token consumed when the node was made); nodes made after the
+// parse carry no location.
+TEST(ParseTree, NodesKnowWhereTheyWereParsed) {
+  Program* p = parse_text("a;\n  bb;");
+  Node* b = list_ref(cast<Block>(p->body)->stmts, 1).as_node();
+  EXPECT_EQ(location_text(node_location(b)), "test.js:7");
+  EXPECT_TRUE(node_location(make_Ref(intern("c"))).is_false());
 }
 
 }  // namespace

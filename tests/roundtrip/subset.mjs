@@ -61,9 +61,6 @@ export function checkSubset(text) {
   const add = (pos, msg) => problems.push({ pos, msg });
   const ast = parseES3(text);
 
-  // The walk meets a function before its body, so the body is known by the
-  // time the statements in it are visited.
-  const functionBodies = new Set();
   walk(ast, (node, parent) => {
     switch (node.type) {
       case 'Identifier': {
@@ -74,16 +71,6 @@ export function checkSubset(text) {
       }
       case 'DebuggerStatement':
         add(node.start, "'debugger' statement");
-        break;
-      case 'FunctionDeclaration':
-        // tarnwick reads a function declaration only as a source element of
-        // the program or of a function body; elsewhere it becomes a named
-        // function expression statement, which means something else.
-        if (parent.type !== 'Program' && !functionBodies.has(parent)) add(node.start, 'function declaration below the top level of the program or of a function');
-        functionBodies.add(node.body);
-        break;
-      case 'FunctionExpression':
-        functionBodies.add(node.body);
         break;
       case 'Literal':
         if (node.regex) {
