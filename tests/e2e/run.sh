@@ -14,7 +14,7 @@
 # (parse, the five passes, print) stands in for it, and part 4 is skipped.
 #   BUILD   build directory (default build at the top)
 #   KEEP=1  keep the compiled programs and outputs (the directory is shown)
-#   E2E_TIMEOUT  seconds per program run (default 120)
+#   E2E_TIMEOUT  seconds per program run (default 60)
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 here=$root/tests/e2e
@@ -57,13 +57,19 @@ compile() {
 }
 
 # run_node FILE...: the files in one global scope, on node's default stack,
-# for at most $E2E_TIMEOUT seconds (default 120) when timeout(1) exists.
+# for at most $E2E_TIMEOUT seconds (default 60) when timeout(1) exists.
 run_node() {
   if command -v timeout >/dev/null 2>&1; then
-    timeout "${E2E_TIMEOUT:-120}" node "$here/exec.js" "$@"
+    timeout "${E2E_TIMEOUT:-60}" node "$here/exec.js" "$@"
   else
     node "$here/exec.js" "$@"
   fi
+}
+
+# failure ERRFILE STATUS: why a run failed, in one line.
+failure() {
+  if [ "$2" -eq 124 ]; then echo "timed out after ${E2E_TIMEOUT:-60} s"
+  else echo "$(grep -m 1 . "$1" | cut -c 1-300) (status $2)"; fi
 }
 
 first_line() { head -n 1 "$1" | cut -c 1-300; }
@@ -99,10 +105,16 @@ else
     out=$work/corpus/$name
     if [ ! -f "$corpus/$name.expected" ]; then
       fail "corpus $name: no $name.expected"
-    elif ! compile "$src" "$out.js"; then
+      continue
+    fi
+    if ! compile "$src" "$out.js"; then
       fail "corpus $name: compile failed: $(first_line "$out.js.err")"
-    elif ! run_node "$here/runtime.js" "$out.js" >"$out.run" 2>"$out.run.err"; then
-      fail "corpus $name: the compiled program fails: $(grep -m 1 . "$out.run.err" | cut -c 1-300)"
+      continue
+    fi
+    run_node "$here/runtime.js" "$out.js" >"$out.run" 2>"$out.run.err"
+    status=$?
+    if [ "$status" -ne 0 ]; then
+      fail "corpus $name: the compiled program fails: $(failure "$out.run.err" $status)"
     elif ! cmp -s "$corpus/$name.expected" "$out.run"; then
       fail "corpus $name: output differs from $name.expected:"
       diff "$corpus/$name.expected" "$out.run" | head -n 6 | cut -c 1-300
@@ -116,16 +128,20 @@ fi
 for src in "$here"/programs/*.js; do
   name=$(basename "$src" .js)
   out=$work/own/$name
-  if ! run_node --big-stack "$src" >"$out.direct" 2>"$out.direct.err"; then
-    fail "$name: the program itself fails under node: $(first_line "$out.direct.err")"
+  run_node --big-stack "$src" >"$out.direct" 2>"$out.direct.err"
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    fail "$name: the program itself fails under node: $(failure "$out.direct.err" $status)"
     continue
   fi
   if ! compile "$src" "$out.js"; then
     fail "$name: compile failed: $(first_line "$out.js.err")"
     continue
   fi
-  if ! run_node "$here/runtime.js" "$out.js" >"$out.run" 2>"$out.run.err"; then
-    fail "$name: the compiled program fails: $(grep -m 1 . "$out.run.err" | cut -c 1-300)"
+  run_node "$here/runtime.js" "$out.js" >"$out.run" 2>"$out.run.err"
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    fail "$name: the compiled program fails: $(failure "$out.run.err" $status)"
     continue
   fi
   if cmp -s "$out.direct" "$out.run"; then
