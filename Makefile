@@ -1,5 +1,5 @@
-# Set-up and checks.  `make run` builds and runs the compiler's demo on the
-# bundled example; `make test` builds everything and runs every test.
+# Set-up and checks.  `make run` builds, compiles the bundled example and
+# runs it under node; `make test` builds everything and runs every test.
 
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
@@ -22,11 +22,18 @@ build: $(BUILD)/build.ninja
 build-asan: $(BUILD_ASAN)/build.ninja
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 
+# The test host runtime: `node $(RUNTIME) PROGRAM` runs a compiled program.
+RUNTIME ?= tests/e2e/runtime.js
+
 run: build
-	./$(BUILD)/tree-demo
-	./$(BUILD)/js-pp -i examples/hello.js
-	@echo
-	./$(BUILD)/js-pp --pretty -i examples/hello.js
+	./$(BUILD)/tarnwick -i examples/hello.js -o $(BUILD)/hello.out.js
+	@if [ -f $(RUNTIME) ]; then \
+	  echo "node $(RUNTIME) $(BUILD)/hello.out.js"; \
+	  node $(RUNTIME) $(BUILD)/hello.out.js; \
+	else \
+	  cat $(BUILD)/hello.out.js; echo; \
+	  echo "(no host runtime at $(RUNTIME): the compiled program is shown, not run)"; \
+	fi
 
 unit: build
 	./$(BUILD)/tarnwick_tests

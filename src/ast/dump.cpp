@@ -83,9 +83,19 @@ class Dumper {
   }
 
  private:
+  // Past kMaxIndent levels the lines stay at that indentation and show
+  // their depth, so that a dump grows with the tree's size, not with its
+  // size times its depth.
   void indent(int depth) {
-    for (int i = 0; i < depth; ++i) out_->write("  ");
+    for (int i = 0; i < depth && i < kMaxIndent; ++i) out_->write("  ");
+    if (depth > kMaxIndent) {
+      out_->put('@');
+      out_->write_int(depth);
+      out_->put(' ');
+    }
   }
+
+  static constexpr int kMaxIndent = 40;
 
   OutputPort* out_;
   std::unordered_set<const Node*> on_path_;

@@ -8,6 +8,8 @@
 //
 // Non-node fields are written inline as name=value; node fields, and
 // lists or any-value fields that hold nodes, go on their own lines.
+// Lines deeper than 40 levels keep the indentation of level 40 and start
+// with their depth instead ("@41 body: Block").
 #pragma once
 
 #include <string>

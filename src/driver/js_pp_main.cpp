@@ -1,20 +1,18 @@
-// js-pp: parse a JavaScript program and print it back (see printer/js_pp.h).
+// js-pp: parse a JavaScript program and print it back (see
+// driver/js_pp_command.h).
 #include <string_view>
 #include <vector>
 
 #include "core/port.h"
-#include "printer/js_pp.h"
+#include "driver/js_pp_command.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string_view> args(argv + 1, argv + argc);
-  tarnwick::OutputPort* out = tarnwick::stdout_port();
+  std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   tarnwick::OutputPort* err = tarnwick::stderr_port();
-  int status = tarnwick::js_pp_command(args, out, err);
+  int status = tarnwick::js_pp_command(args, tarnwick::stdout_port(), err);
   try {
-    out->flush();
+    err->flush();
   } catch (...) {
-    status = 1;
   }
-  err->flush();
   return status;
 }

@@ -1,6 +1,8 @@
 #include "driver/startup.h"
 
 #include "ast/registry.h"
+#include "driver/config.h"
+#include "driver/verbose.h"
 #include "parser/js_parser.h"
 #include "passes/cpstrans.h"
 #include "passes/finalize.h"
@@ -18,8 +20,10 @@ using InitFn = void (*)();
 
 // In order; each one runs once, a second call does nothing.
 constexpr InitFn kStartup[] = {
+    config_init,
     js_nodes_object_init, js_nodes_extra_object_init, walk_object_init,
     js_parser_init,       js_out_init,
+    verbose_init,
     vardecl_init,         cpstrans_init,               trampoline_init,
     optim_admin_init,     finalize_init,
 };

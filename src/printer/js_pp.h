@@ -3,9 +3,6 @@
 // line (compressed layout), or check the printer against the parser.
 #pragma once
 
-#include <string_view>
-#include <vector>
-
 #include "core/port.h"
 #include "core/value.h"
 #include "parser/js_parser.h"
@@ -27,15 +24,5 @@ void js_pp(InputPort* in, OutputPort* out, const PragmaSource& next_pragma, bool
 // output port, `in` an input port (type errors naming "_js-pp").
 // `compress` counts as true for any value but false.
 void checked_js_pp(Value in, Value out, Value next_pragma, Value compress, Value indent_width);
-
-// The js-pp command:  js-pp [-i FILE] [-o FILE] [--pretty] [--indent N]
-// Reads FILE (else standard input), prints compressed unless --pretty
-// (width 3 unless --indent N) into a buffer and, only once everything has
-// succeeded, writes it to the -o file (created then) or to `std_out`.  A
-// pragma (a NUL character in the input) is printed back as itself.  On an
-// error one line goes to `std_err` (the place "FILE:LINE:COL: " first when
-// the error has a location, then procedure, message and object) and the
-// result is 1; otherwise 0.  The work runs on a big stack.
-int js_pp_command(const std::vector<std::string_view>& args, OutputPort* std_out, OutputPort* std_err);
 
 }  // namespace tarnwick

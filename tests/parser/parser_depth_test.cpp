@@ -7,17 +7,15 @@
 #include <vector>
 
 #include "core/stack.h"
+#include "deep_inputs.h"
 #include "parse_util.h"
 
 namespace tarnwick::test {
 namespace {
 
-std::string repeat(std::string_view s, size_t n) {
-  std::string out;
-  out.reserve(s.size() * n);
-  for (size_t i = 0; i < n; ++i) out += s;
-  return out;
-}
+using testing_support::deep_inputs;
+using testing_support::Nesting;
+using testing_support::repeat;
 
 Node* first_statement(Program* p) { return car(cast<Block>(p->body)->stmts).as_node(); }
 
@@ -26,8 +24,6 @@ Program* parse_on_big_stack(const std::string& src) {
   run_on_big_stack([&] { p = parse_text(src); });
   return p;
 }
-
-constexpr size_t kDeep = 100000;
 
 TEST(ParserDepth, MillionTermChainIsALoop) {
   // Parsed on the test's own thread: no recursion per operator.
@@ -65,26 +61,6 @@ TEST(ParserDepth, LongChainsOfOtherOperatorsAreLoops) {
   n = first_statement(parse_text(repeat("new ", 100000) + "b"));
   for (depth = 0; isa<New>(n); n = cast<New>(n)->class_) ++depth;
   EXPECT_EQ(depth, 100000u);
-}
-
-struct Nesting {
-  const char* name;
-  std::string source;
-};
-
-std::vector<Nesting> deep_inputs() {
-  return {
-      {"parens", repeat("(", kDeep) + "a" + repeat(")", kDeep)},
-      {"brackets", repeat("[", kDeep) + repeat("]", kDeep)},
-      {"blocks", repeat("{", kDeep) + repeat("}", kDeep)},
-      {"functions", repeat("function f() {", kDeep) + repeat("}", kDeep)},
-      {"function expressions", repeat("(function () {", kDeep) + repeat("})", kDeep)},
-      {"ifs", repeat("if (a) ", kDeep) + "b;"},
-      {"objects", repeat("({a:", kDeep) + "1" + repeat("})", kDeep)},
-      {"calls", repeat("f(", kDeep) + repeat(")", kDeep)},
-      {"labels", repeat("l: ", kDeep) + "b;"},
-      {"conditionals", repeat("a ? b : ", kDeep) + "c"},
-  };
 }
 
 TEST(ParserDepth, DeepNestingParsesOnABigStack) {

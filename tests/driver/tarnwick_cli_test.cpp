@@ -1,0 +1,368 @@
+// The compiler's command line, run as build/tarnwick: options, verbose
+// dumps, error reports and exit statuses, and what happens to the -o file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../parser/deep_inputs.h"
+#include "cli.h"
+
+namespace tarnwick::testing_support {
+namespace {
+
+const std::string kProgram = "var a = 1;\nfunction f(x) { return x + a; }\nprint(f(2));\n";
+const std::string kBad = "a;\nb = ;\n";  // a syntax error at line 2, column 5
+const std::string kRule(34, '=');
+const std::string kTitles[] = {
+    "**Original Parsing Tree**:",
+    "**Normal Form Tree**:",
+    "**CPS-transformed Tree**:",
+    "**Optimized (administrative steps) Tree**:",
+    "**Trampoline-enabled Tree**:",
+};
+
+class Tarnwick : public CliTest {
+ protected:
+  Outcome tw(std::vector<std::string> args, const std::string& input = kProgram) const {
+    return run(TW_TARNWICK, {std::move(args), input});
+  }
+  Outcome tw_with(const Invocation& inv) const { return run(TW_TARNWICK, inv); }
+  // The compile of kProgram to standard output.
+  std::string expected() const {
+    Outcome o = tw(std::vector<std::string>{});
+    EXPECT_EQ(o.status, 0) << o.err;
+    return o.out;
+  }
+};
+
+std::vector<std::string> lines_of(const std::string& s) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t nl; (nl = s.find('\n', start)) != std::string::npos; start = nl + 1)
+    lines.push_back(s.substr(start, nl - start));
+  if (start < s.size()) lines.push_back(s.substr(start));
+  return lines;
+}
+
+// The titles of the dumps in an error stream, in order; each must be
+// opened by an empty line and followed by the rule and a tree.
+std::vector<std::string> dump_titles(const std::string& err) {
+  std::vector<std::string> titles, lines = lines_of(err);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind("**", 0) != 0) continue;
+    EXPECT_TRUE(i > 0 && lines[i - 1].empty()) << "line " << i;
+    EXPECT_TRUE(i + 2 < lines.size() && lines[i + 1] == kRule && !lines[i + 2].empty()) << "line " << i;
+    titles.push_back(lines[i]);
+  }
+  return titles;
+}
+
+bool is_symlink(const std::string& p) {
+  struct stat st;
+  return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// ---- options --------------------------------------------------------------------
+
+TEST_F(Tarnwick, HelpVersionAndUsageErrorsStopBeforeAnyFileIsOpened) {
+  const std::string usage_start = "\nHelp:\n  ?,-h,--help     This help message\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out_start, err_start;
+  } cases[] = {
+      {{"?"}, 0, usage_start, ""},
+      {{"-h"}, 0, usage_start, ""},
+      {{"-o", "out.js", "--help"}, 0, usage_start, ""},
+      {{"-o", "out.js", "-v", "--version"}, 0, "20110210\n", ""},
+      {{"-o", "out.js", "x.js", "-h"}, 2, "", "Unknow argument: x.js" + usage_start.substr(0, 7)},
+      {{"-o", "out.js", "-o"}, 2, "",
+       "tarnwick: ?file: missing argument (\"-o\" ?file \"The output file. '-' prints to stdout.\")\n"},
+      {{"-o", "out.js", "-i"}, 2, "",
+       "tarnwick: ?file: missing argument (\"-i\" ?file \"The input file. '-' reads from stdin.\")\n"},
+      {{"-o", "out.js", "-a"}, 2, "", "tarnwick: ?varl: missing argument (\"-a\" ?varl ?vart \"'VARL'"},
+      {{"-o", "out.js", "-a", "x"}, 2, "", "tarnwick: ?vart: missing argument (\"-a\" ?varl ?vart \"'VARL'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    Outcome o = tw(c.args);
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_EQ(o.out.rfind(c.out_start, 0), 0u) << o.out;
+    EXPECT_EQ(o.err.rfind(c.err_start, 0), 0u) << o.err;
+    if (c.err_start.empty()) {
+      EXPECT_EQ(o.err, "");
+    }
+    if (c.out_start.empty()) {
+      EXPECT_EQ(o.out, "");
+    }
+    EXPECT_FALSE(exists("out.js"));
+  }
+  // The whole usage, once.
+  EXPECT_EQ(tw({"--help"}).out,
+            "\nHelp:\n"
+            "  ?,-h,--help     This help message\n"
+            "\nMisc:\n"
+            "  --version       Version number\n"
+            "  -v,--verbose    Verbose output\n"
+            "  -o FILE         The output file. '-' prints to stdout.\n"
+            "  -i FILE         The input file. '-' reads from stdin.\n"
+            "  -a VARL VART    'VARL' should point to 'VART' imported from inner iframe\n");
+}
+
+TEST_F(Tarnwick, OptionsReadInOrder) {
+  std::string program = expected();
+  ASSERT_FALSE(program.empty());
+  put("in.js", kProgram);
+  put("other.js", "x;");
+  struct Case {
+    std::vector<std::string> args;
+    std::string file;  // where the program goes; "" for the standard output
+  } cases[] = {
+      {{"-i", "in.js"}, ""},
+      {{"-i", "-", "-o", "-"}, ""},
+      {{"-i", "other.js", "-i", "in.js"}, ""},  // a later -i replaces an earlier one
+      {{"-a", "x", "y", "-a", "z", "w"}, ""},   // the pairs change nothing
+      {{"-o", "a.js", "-o", "b.js"}, "b.js"},
+      {{"-o", "-v"}, "-v"},  // a value is the next argument, whatever it is
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    Outcome o = tw(c.args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(c.file.empty() ? o.out : get(c.file), program);
+  }
+  EXPECT_FALSE(exists("a.js"));
+}
+
+// ---- verbose dumps --------------------------------------------------------------
+
+TEST_F(Tarnwick, VerboseDumpsFiveStagesOnlyWithV) {
+  std::string program = expected();
+  for (const char* v : {"-v", "--verbose"}) {
+    Outcome o = tw({v});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, program);
+    EXPECT_EQ(dump_titles(o.err), std::vector<std::string>(std::begin(kTitles), std::end(kTitles)));
+    EXPECT_EQ(o.err.rfind("\n" + kTitles[0] + "\n" + kRule + "\nProgram\n", 0), 0u) << o.err;
+  }
+  EXPECT_EQ(tw({}).err, "");
+}
+
+TEST_F(Tarnwick, NoDumpBeforeAPragmaError) {
+  Outcome o = tw({"-v", "-o", "out.js"}, std::string("x = \0;", 6));
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "tarnwick: parse: An error occured in parsing process #f\n");
+  EXPECT_FALSE(exists("out.js"));
+}
+
+// Holds once the CPS transformation rejects `with`; skipped while the
+// passes are placeholders that leave the tree as it is.
+TEST_F(Tarnwick, TwoDumpsBeforeACpsError) {
+  if (tw({}, "x;").out.find("__Tramp") == std::string::npos) GTEST_SKIP() << "needs the CPS pass";
+  Outcome o = tw({"-v"}, "with (o) { x; }");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(dump_titles(o.err), std::vector<std::string>(std::begin(kTitles), std::begin(kTitles) + 2));
+  std::vector<std::string> lines = lines_of(o.err);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().rfind("tarnwick: ", 0), 0u) << lines.back();
+}
+
+TEST_F(Tarnwick, DumpsStayLinearInDepth) {
+  // 10,000 nested blocks: with two spaces per level all the way down the
+  // dumps would take gigabytes.
+  const size_t depth = 10000;
+  Outcome o = tw({"-v"}, std::string(depth, '{') + std::string(depth, '}'));
+  EXPECT_EQ(o.status, 0) << o.err.substr(o.err.size() - std::min<size_t>(o.err.size(), 300));
+  EXPECT_LT(o.err.size(), depth * 2000);
+  EXPECT_NE(o.err.find(std::string(80, ' ') + "@41 "), std::string::npos);
+}
+
+// ---- failures ----------------------------------------------------------------------
+
+TEST_F(Tarnwick, FailuresGiveOneLineAndStatusOne) {
+  put("bad.js", kBad);
+  put("keep.js", "old text");
+  ::mkdir(path("dir").c_str(), 0755);
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"-i", "bad.js", "-o", "keep.js"}, "tarnwick: bad.js:2:5: parser: unexpected token:  (SEMICOLON . #\\;)\n"},
+      {{"-i", "bad.js", "-o", "new.js"}, "tarnwick: bad.js:2:5: parser: unexpected token:  (SEMICOLON . #\\;)\n"},
+      {{"-i", "nope.js", "-o", "keep.js"},
+       "tarnwick: open-input-file: Can't open file for input: No such file or directory \"nope.js\"\n"},
+      {{"-i", "nope.js", "-o", "new.js"},
+       "tarnwick: open-input-file: Can't open file for input: No such file or directory \"nope.js\"\n"},
+      {{"-i", "dir", "-o", "keep.js"}, "tarnwick: open-input-file: Can't open file for input: Is a directory \"dir\"\n"},
+      {{"-i", "keep.js", "-o", "dir"}, "tarnwick: open-output-file: Can't open file for output: Is a directory \"dir\"\n"},
+      {{"-o", "nodir/new.js"},
+       "tarnwick: open-output-file: Can't open file for output: No such file or directory \"nodir/new.js\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + c.args.back());
+    Outcome o = tw(c.args);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(get("keep.js"), "old text");
+    EXPECT_FALSE(exists("new.js"));
+    // No temporary file is left behind.
+    EXPECT_EQ(listing(), (std::vector<std::string>{"bad.js", "dir", "keep.js"}));
+  }
+  // From the standard input the place names it.
+  EXPECT_EQ(tw({}, kBad).err, "tarnwick: stdin:2:5: parser: unexpected token:  (SEMICOLON . #\\;)\n");
+  // Files that may not be read or written (root may do anything).
+  if (::geteuid() != 0) {
+    put("secret.js", kProgram);
+    ::chmod(path("secret.js").c_str(), 0);
+    Outcome o = tw({"-i", "secret.js"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "tarnwick: open-input-file: Can't open file for input: Permission denied \"secret.js\"\n");
+    ::chmod(path("keep.js").c_str(), 0444);
+    o = tw({"-o", "keep.js"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "tarnwick: open-output-file: Can't open file for output: Permission denied \"keep.js\"\n");
+    EXPECT_EQ(get("keep.js"), "old text");
+  }
+}
+
+TEST_F(Tarnwick, InputAndOutputMayNotBeTheSameFile) {
+  put("a.js", kProgram);
+  ::mkdir(path("sub").c_str(), 0755);
+  ASSERT_EQ(::symlink("a.js", path("link.js").c_str()), 0);
+  ASSERT_EQ(::link(path("a.js").c_str(), path("hard.js").c_str()), 0);
+  for (const char* out : {"a.js", "./sub/../a.js", "link.js", "hard.js"}) {
+    SCOPED_TRACE(out);
+    Outcome o = tw({"-i", "a.js", "-o", out});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, std::string("tarnwick: -o: The output file is the input file \"") + out + "\"\n");
+    EXPECT_EQ(get("a.js"), kProgram);
+  }
+  Invocation from_stdin{{"-o", "a.js"}};
+  from_stdin.stdin_file = "a.js";
+  EXPECT_EQ(tw_with(from_stdin).status, 1);
+  EXPECT_EQ(get("a.js"), kProgram);
+  EXPECT_TRUE(is_symlink(path("link.js")));
+}
+
+TEST_F(Tarnwick, ReplacesRegularFilesAndFollowsSymlinks) {
+  std::string program = expected();
+  put("old.js", "old text");
+  ::chmod(path("old.js").c_str(), 0640);
+  put("target.js", "old text");
+  ASSERT_EQ(::symlink("target.js", path("link.js").c_str()), 0);
+  ASSERT_EQ(::symlink("made.js", path("dangling.js").c_str()), 0);
+  for (const char* out : {"old.js", "link.js", "dangling.js"}) EXPECT_EQ(tw({"-o", out}).status, 0) << out;
+  EXPECT_EQ(get("old.js"), program);
+  struct stat st;
+  ASSERT_EQ(::stat(path("old.js").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_TRUE(is_symlink(path("link.js")));
+  EXPECT_EQ(get("target.js"), program);
+  EXPECT_TRUE(is_symlink(path("dangling.js")));
+  EXPECT_EQ(get("made.js"), program);
+
+  // A failed compile leaves the link and its target alone.
+  put("target.js", "old text");
+  EXPECT_EQ(tw({"-o", "link.js"}, kBad).status, 1);
+  EXPECT_TRUE(is_symlink(path("link.js")));
+  EXPECT_EQ(get("target.js"), "old text");
+  EXPECT_EQ(listing(), (std::vector<std::string>{"dangling.js", "link.js", "made.js", "old.js", "target.js"}));
+}
+
+TEST_F(Tarnwick, FifoIsWrittenOnlyOnSuccessAndNeverRemoved) {
+  std::string program = expected();
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("fifo", path("to-fifo").c_str()), 0);
+  // A failure must not open the FIFO (that would block with no reader).
+  for (const char* out : {"fifo", "to-fifo"}) {
+    Outcome o = tw({"-o", out}, kBad);
+    EXPECT_EQ(o.status, 1) << out;
+    EXPECT_EQ(o.err_lines(), 1);
+  }
+  struct stat st;
+  ASSERT_EQ(::stat(path("fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(is_symlink(path("to-fifo")));
+
+  std::string got;
+  std::thread reader([&] {
+    int fd = ::open(path("fifo").c_str(), O_RDONLY);
+    char buf[4096];
+    for (ssize_t n; fd >= 0 && (n = ::read(fd, buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+    if (fd >= 0) ::close(fd);
+  });
+  Outcome o = tw({"-o", "to-fifo"});
+  // Should the compiler never have opened it, this frees the reader.
+  int unblock = ::open(path("fifo").c_str(), O_WRONLY | O_NONBLOCK);
+  if (unblock >= 0) ::close(unblock);
+  reader.join();
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(got, program);
+  ASSERT_EQ(::stat(path("fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(Tarnwick, FailedWritesAreErrors) {
+  // A full device, through a name, a symlink and the standard output.
+  if (::access("/dev/full", W_OK) == 0) {
+    ASSERT_EQ(::symlink("/dev/full", path("full").c_str()), 0);
+    const std::string reason = "Can't write the output: No space left on device";
+    struct Case {
+      Invocation inv;
+      std::string err;
+    } cases[] = {
+        {{{"-o", "/dev/full"}, kProgram}, "tarnwick: write: " + reason + " \"/dev/full\"\n"},
+        {{{"-o", "full"}, kProgram}, "tarnwick: write: " + reason + " \"full\"\n"},
+        {{{}, kProgram, "", "/dev/full"}, "tarnwick: write: " + reason + " \"stdout\"\n"},
+        {{{"--version"}, "", "", "/dev/full"}, "tarnwick: write: " + reason + " \"stdout\"\n"},
+    };
+    for (const Case& c : cases) {
+      Outcome o = tw_with(c.inv);
+      EXPECT_EQ(o.status, 1);
+      EXPECT_EQ(o.err, c.err);
+    }
+    EXPECT_TRUE(is_symlink(path("full")));
+  }
+  // A pipe whose reader has gone.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::close(fds[0]);
+  Invocation closed{{}, kProgram};
+  closed.stdout_fd = fds[1];
+  Outcome o = tw_with(closed);
+  ::close(fds[1]);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "tarnwick: write: Can't write the output: Broken pipe \"stdout\"\n");
+}
+
+// ---- robustness -------------------------------------------------------------------
+
+TEST_F(Tarnwick, DeepInputsCompileOrFailCleanly) {
+  std::vector<Nesting> inputs = deep_inputs();
+  inputs.push_back({"statements", repeat("x = f(x);\n", 100000)});
+  inputs.push_back({"past the nesting limit", repeat("(", 600000) + "x" + repeat(")", 600000)});
+  for (const auto& in : inputs) {
+    SCOPED_TRACE(in.name);
+    Outcome o = tw({"-o", "out.js"}, in.source);
+    if (o.status == 0) {
+      EXPECT_EQ(o.err, "");
+      EXPECT_TRUE(exists("out.js"));
+    } else {
+      EXPECT_EQ(o.status, 1);
+      EXPECT_EQ(o.err_lines(), 1) << o.err.substr(0, 300);
+      EXPECT_EQ(o.err.rfind("tarnwick: ", 0), 0u) << o.err.substr(0, 300);
+      EXPECT_FALSE(exists("out.js"));
+    }
+    ::unlink(path("out.js").c_str());
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick::testing_support
