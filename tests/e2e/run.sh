@@ -158,8 +158,9 @@ done
 rejects='
 with|With statement not supported yet!|with (o) x = 1;\n
 for-in|For-In statement not supported yet!|var o = {a: 1};\nfor (var k in o) print(k);\n
-try|Forget node type:*Try|try { x(); } catch (e) { y(); }\n
-try-finally|Forget node type:*Try|try { x(); } finally { y(); }\n
+try|Forget node type:*Try|try { x(); } catch (e) { y(); } finally { z(); }\n
+try-catch|_var-decl-extract!*Node|try { x(); } catch (e) { y(); }\n
+try-finally|_var-decl-extract!*Node|try { x(); } finally { y(); }\n
 throw|Forget node type:*Throw|function f() { throw 1; }\n
 regexp|Forget node type:*RegExp|var r = /ab+c/g;\n
 pragma|An error occured in parsing process|x = \0 + 1;\n

@@ -1,6 +1,7 @@
 // Host runtime for the programs that tarnwick writes.  Evaluate it as a
-// classic script in the global scope, before the compiled program (for
-// example `node tests/e2e/exec.js --prelude tests/e2e/runtime.js OUT.js`).
+// classic script in the global scope, before the compiled program (as
+// `node tests/e2e/exec.js tests/e2e/runtime.js OUT.js` does), or run it
+// with the compiled programs as its arguments: `node runtime.js OUT.js`.
 //
 // A compiled program is in continuation-passing style: every source
 // function takes its continuation first, and every call, `new`, property
@@ -169,3 +170,10 @@ if (typeof print === 'undefined') {
     return k(v);
   };
 })();
+
+// Run as node's main module: evaluate this file, then each program named
+// on the command line, as scripts in the global scope (exec.js does that).
+if (typeof module === 'object' && module !== null && typeof require === 'function' && require.main === module) {
+  process.argv.splice(2, 0, __filename);
+  require('./exec.js');
+}
