@@ -17,4 +17,9 @@ void cpstrans_init();
 // The entry: `tree` must be a Node; returns cps-trans! of it.
 Node* cps_transform_x(Value tree);
 
+// The generic operation cps-trans! (node, env): the translation of node,
+// a function of its continuation, with env a CpsEnv (passes/cps_env.h).
+// Classes without a method raise "Forget node type:".
+Pass& cps_trans_x();
+
 }  // namespace tarnwick

@@ -11,6 +11,18 @@
 
 namespace tarnwick::testing_support {
 
+// What a shell command writes on its standard output.
+inline std::string command_output(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
 inline std::string probe(const std::string& stage, const std::string& program) {
   char path[] = "/tmp/tw-probe-XXXXXX";
   int fd = mkstemp(path);
@@ -20,14 +32,7 @@ inline std::string probe(const std::string& stage, const std::string& program) {
     f << program;
   }
   close(fd);
-  std::string cmd = std::string(TW_PIPELINE_PROBE) + " " + stage + " < " + path;
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
+  std::string out = command_output(std::string(TW_PIPELINE_PROBE) + " " + stage + " < " + path);
   unlink(path);
   return out;
 }

@@ -1,0 +1,210 @@
+#include "passes/cps_env.h"
+
+#include <string>
+#include <string_view>
+
+#include "core/error.h"
+#include "core/list.h"
+#include "core/symbol.h"
+
+namespace tarnwick {
+
+// ---- the translation environment ------------------------------------------
+
+const StructType CpsEnv::type{"cps-env"};
+
+CpsEnv* cps_env(const char* who, Value env) { return struct_cast<CpsEnv>(who, env); }
+
+CpsEnv* empty_env() { return arena_new<CpsEnv>(); }
+
+CpsEnv* return_env(Ref* k) {
+  CpsEnv* env = arena_new<CpsEnv>();
+  env->return_k = k;
+  return env;
+}
+
+void set_label(CpsEnv* env, Symbol* label) { env->label = label; }
+
+Value take_label(CpsEnv* env) {
+  Value label = env->label;
+  env->label = Value::False();
+  return label;
+}
+
+namespace {
+
+void pop(Value& stack, const char* who, const char* message) {
+  if (!stack.is_pair()) raise(who, message, Value::False());
+  stack = cdr(stack);
+}
+
+// The name of an entry: the entry itself, or the name of (label . name).
+Ref* entry_name(Value entry) { return cast<Ref>((entry.is_pair() ? cdr(entry) : entry).as_node()); }
+
+Ref* peek(Value stack) { return stack.is_pair() ? entry_name(car(stack)) : nullptr; }
+
+Ref* search_labeled(Value stack, Value label) {
+  for (; stack.is_pair(); stack = cdr(stack)) {
+    Value entry = car(stack);
+    if (entry.is_pair() && car(entry) == label) return entry_name(entry);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void push_stack_break(CpsEnv* env, Ref* k) { env->breaks = cons(k, env->breaks); }
+void push_stack_labeled_break(CpsEnv* env, Value label, Ref* k) { env->breaks = cons(cons(label, k), env->breaks); }
+void pop_stack_all_break(CpsEnv* env) { pop(env->breaks, "pop-stack-all-break", "No more breaks to pop"); }
+
+void push_stack_continue(CpsEnv* env, Ref* k) { env->continues = cons(k, env->continues); }
+void push_stack_labeled_continue(CpsEnv* env, Value label, Ref* k) {
+  env->continues = cons(cons(label, k), env->continues);
+}
+void pop_stack_all_continue(CpsEnv* env) { pop(env->continues, "pop-stack-all-continue", "No more continues to pop"); }
+
+Ref* peek_break(CpsEnv* env) { return peek(env->breaks); }
+Ref* peek_continue(CpsEnv* env) { return peek(env->continues); }
+Ref* search_labeled_break(CpsEnv* env, Value label) { return search_labeled(env->breaks, label); }
+Ref* search_labeled_continue(CpsEnv* env, Value label) { return search_labeled(env->continues, label); }
+
+Ref* get_current_return(CpsEnv* env) { return env->return_k.is_false() ? nullptr : cast<Ref>(env->return_k.as_node()); }
+
+void enter_loop(CpsEnv* env, Ref* brk, Ref* cont) {
+  Value label = take_label(env);
+  if (label.is_false()) {
+    push_stack_break(env, brk);
+    push_stack_continue(env, cont);
+  } else {
+    push_stack_labeled_break(env, label, brk);
+    push_stack_labeled_continue(env, label, cont);
+  }
+}
+
+void leave_loop(CpsEnv* env) {
+  pop_stack_all_break(env);
+  pop_stack_all_continue(env);
+}
+
+// ---- generated names ---------------------------------------------------------
+
+namespace {
+
+struct NameGen {
+  const char* prefix;
+  long count = 0;
+  Ref* draw() {
+    ++count;
+    return make_Ref(intern(prefix + std::to_string(count)));
+  }
+};
+
+NameGen* kvar_gen = nullptr;
+NameGen* var_gen = nullptr;
+
+}  // namespace
+
+Ref* gen_var() { return var_gen->draw(); }
+Ref* gen_kvar() { return kvar_gen->draw(); }
+
+Ref* extend_var(Value ref, long i) {
+  Ref* r = node_cast<Ref>("extend-var", ref);
+  std::string name(r->id->view());
+  name += '_';
+  name += std::to_string(i);
+  return make_Ref(intern(name));
+}
+
+// ---- shared names of the output -------------------------------------------------
+
+namespace {
+
+Ref* the_v1 = nullptr;
+Ref* the_k1 = nullptr;
+HostNames the_host{};
+
+}  // namespace
+
+Ref* v1() { return the_v1; }
+Ref* k1() { return the_k1; }
+const HostNames& host() { return the_host; }
+
+void cps_env_init() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  kvar_gen = arena_new<NameGen>(NameGen{"_k"});
+  var_gen = arena_new<NameGen>(NameGen{"_v"});
+  the_v1 = gen_var();
+  the_k1 = gen_kvar();
+  auto lib = [](const char* name) { return make_Lib_Binding(intern(name)); };
+  the_host.access = lib("__ACCESS");
+  the_host.funcall = lib("__FUNCALL");
+  the_host.accsig = lib("__ACCSIG");
+  the_host.methodcall = lib("__METHODCALL");
+  the_host.new_ = lib("__NEW");
+  the_host.makefun = lib("__MAKEFUN");
+  the_host.this_ = lib("_this");
+}
+
+// ---- source names the output cannot carry ---------------------------------------
+
+namespace {
+
+bool all_digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+bool reserved_p(std::string_view name) {
+  if (name.size() < 3 || name[0] != '_') return false;
+  static constexpr std::string_view kFixed[] = {"_this",        "_c_g",  "_res_or_tramp", "__Tramp",  "__FUNCALL",
+                                                "__METHODCALL", "__NEW", "__ACCESS",      "__ACCSIG", "__MAKEFUN"};
+  for (std::string_view f : kFixed)
+    if (name == f) return true;
+  std::string_view rest = name.substr(2);
+  switch (name[1]) {
+    case 'k':
+    case 't':
+      return all_digits(rest);
+    case 'v': {
+      size_t u = rest.find('_');
+      if (u == std::string_view::npos) return all_digits(rest);
+      return all_digits(rest.substr(0, u)) && all_digits(rest.substr(u + 1));
+    }
+    default:
+      return false;
+  }
+}
+
+Symbol* name_of(Node* name) { return node_cast<Ref>("cps-trans!", name)->id; }
+
+}  // namespace
+
+void check_source_name(Node* name) {
+  Symbol* id = name_of(name);
+  if (reserved_p(id->view()))
+    raise_at("cps-trans!", "Identifier reserved for the generated code!", id, node_location(name));
+}
+
+void check_name_use(Node* name, CpsEnv* env) {
+  check_source_name(name);
+  static Symbol* const arguments = intern("arguments");
+  if (name_of(name) == arguments && get_current_return(env) != nullptr)
+    raise_at("cps-trans!", "Arguments object not supported yet!", arguments, node_location(name));
+}
+
+void check_declared_names(Value var_decl) {
+  if (!Var_Decl_List_p(var_decl)) return;
+  for (Value l = cast<Var_Decl_List>(var_decl.as_node())->vars; l.is_pair(); l = cdr(l))
+    if (Ref_p(car(l))) check_source_name(car(l).as_node());
+}
+
+void check_param_names(Value params) {
+  for (Value l = params; l.is_pair(); l = cdr(l))
+    if (Ref_p(car(l))) check_source_name(car(l).as_node());
+}
+
+}  // namespace tarnwick
