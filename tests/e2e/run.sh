@@ -156,35 +156,35 @@ done
 # name | what standard error must hold (fragments joined by *, in order) |
 # the program (a printf format)
 rejects='
-with|With statement not supported yet!|with (o) x = 1;\n
-for-in|For-In statement not supported yet!|var o = {a: 1};\nfor (var k in o) print(k);\n
-try|Forget node type:*Try|try { x(); } catch (e) { y(); } finally { z(); }\n
-try-catch|_var-decl-extract!*Node|try { x(); } catch (e) { y(); }\n
-try-finally|_var-decl-extract!*Node|try { x(); } finally { y(); }\n
-throw|Forget node type:*Throw|function f() { throw 1; }\n
-regexp|Forget node type:*RegExp|var r = /ab+c/g;\n
-pragma|An error occured in parsing process|x = \0 + 1;\n
-arguments|Arguments object not supported yet!|function f() { return arguments.length; }\nprint(f(1, 2));\n
-arguments-nested|Arguments object not supported yet!|function f() { return function () { return arguments[0]; }; }\n
-call-target|cps-trans!|function f() {}\nf() = 1;\n
-call-target-op|cps-trans!|var f;\nf() += 1;\n
-source-_this|cps-trans!|var _this = 1;\n
-source-_v3|cps-trans!|function g(_v3) { return _v3; }\n
-source-_v3_1|cps-trans!|_v3_1 = 2;\n
-source-_k2|cps-trans!|print(_k2);\n
-source-_t1|cps-trans!|var _t1;\n
-source-_c_g|cps-trans!|_c_g++;\n
-source-_res_or_tramp|cps-trans!|print(_res_or_tramp);\n
-source-__Tramp|cps-trans!|var x = new __Tramp(1, 2);\n
-source-__FUNCALL|cps-trans!|__FUNCALL(print, 1);\n
-source-__MAKEFUN|cps-trans!|var __MAKEFUN = 3;\n
-break-no-target|Invalid break statement!|break;\n
-break-in-function|Invalid break statement!|while (true) { (function () { break; })(); }\n
-break-label-on-block|Invalid break statement!|L: { break L; }\n
-continue-no-target|Invalid continue statement!|if (x) continue;\n
-continue-in-switch-only|Invalid continue statement!|switch (x) { case 1: continue; }\n
-return-at-top|no return point|return 1;\n
-return-at-top-in-loop|no return point|while (x) { return; }\n
+with|cps-trans!: With statement not supported yet!|with (o) x = 1;\n
+for-in|cps-trans!: For-In statement not supported yet!|var o = {a: 1};\nfor (var k in o) print(k);\n
+try|cps-trans!: Forget node type:*Try|try { x(); } catch (e) { y(); } finally { z(); }\n
+try-catch|_var-decl-extract!: Type `Node*expected|try { x(); } catch (e) { y(); }\n
+try-finally|_var-decl-extract!: Type `Node*expected|try { x(); } finally { y(); }\n
+throw|cps-trans!: Forget node type:*Throw|function f() { throw 1; }\n
+regexp|cps-trans!: Forget node type:*RegExp|var r = /ab+c/g;\n
+pragma|parse: An error occured in parsing process|x = \0 + 1;\n
+arguments|cps-trans!: Arguments object not supported yet!|function f() { return arguments.length; }\nprint(f(1, 2));\n
+arguments-nested|cps-trans!: Arguments object not supported yet!|function f() { return function () { return arguments[0]; }; }\n
+call-target|cps-trans!: Invalid assignment target!*Call|function f() {}\nf() = 1;\n
+call-target-op|cps-trans!: Invalid assignment target!*Call|var f;\nf() += 1;\n
+source-_this|cps-trans!: Identifier reserved for the generated code!*_this|var _this = 1;\n
+source-_v3|cps-trans!: Identifier reserved for the generated code!*_v3|function g(_v3) { return _v3; }\n
+source-_v3_1|cps-trans!: Identifier reserved for the generated code!*_v3_1|_v3_1 = 2;\n
+source-_k2|cps-trans!: Identifier reserved for the generated code!*_k2|print(_k2);\n
+source-_t1|cps-trans!: Identifier reserved for the generated code!*_t1|var _t1;\n
+source-_c_g|cps-trans!: Identifier reserved for the generated code!*_c_g|_c_g++;\n
+source-_res_or_tramp|cps-trans!: Identifier reserved for the generated code!*_res_or_tramp|print(_res_or_tramp);\n
+source-__Tramp|cps-trans!: Identifier reserved for the generated code!*__Tramp|var x = new __Tramp(1, 2);\n
+source-__FUNCALL|cps-trans!: Identifier reserved for the generated code!*__FUNCALL|__FUNCALL(print, 1);\n
+source-__MAKEFUN|cps-trans!: Identifier reserved for the generated code!*__MAKEFUN|var __MAKEFUN = 3;\n
+break-no-target|cps-trans!: Invalid break statement!|break;\n
+break-in-function|cps-trans!: Invalid break statement!|while (true) { (function () { break; })(); }\n
+break-label-on-block|cps-trans!: Invalid break statement! L|L: { break L; }\n
+continue-no-target|cps-trans!: Invalid continue statement!|if (x) continue;\n
+continue-in-switch-only|cps-trans!: Invalid continue statement!|switch (x) { case 1: continue; }\n
+return-at-top|cps-trans!: no return point|return 1;\n
+return-at-top-in-loop|cps-trans!: no return point|while (x) { return; }\n
 '
 if [ "$compiler" != tarnwick ]; then
   echo "e2e: $build/tarnwick does not exist yet: the table of refused programs is skipped"
