@@ -21,7 +21,8 @@ export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 
 # fuzz TARGET SECONDS ROUND CORPUS SEEDS...: the tree arena is never freed
 # (no leak check then), so a long run is cut into rounds of at most ROUND
-# seconds, each a fresh process going on from the corpus so far.
+# seconds, each a fresh process going on from the corpus so far.  A
+# compile's tree is tens of times its input's, so its rounds are shorter.
 fuzz() {
   target=$1 left=$2 most=$3 corpus=$4
   shift 4
@@ -37,4 +38,4 @@ fuzz() {
 compile_seconds=$((seconds / 2))
 [ "$seconds" -gt 0 ] && [ "$compile_seconds" -eq 0 ] && compile_seconds=1
 fuzz fuzz_pp $((seconds - seconds / 2)) 120 "$build/corpus" "$root/tests/fuzz/corpus"
-fuzz fuzz_compile "$compile_seconds" 120 "$build/corpus-compile" "$root/tests/fuzz/corpus" "$root/tests/e2e/programs"
+fuzz fuzz_compile "$compile_seconds" 60 "$build/corpus-compile" "$root/tests/fuzz/corpus" "$root/tests/e2e/programs"
