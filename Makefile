@@ -6,7 +6,7 @@ BUILD_ASAN ?= build-asan
 CMAKE_GEN  := -G Ninja
 JOBS       ?= $(shell nproc)
 
-.PHONY: all build build-asan run test unit unit-asan roundtrip fuzz clean
+.PHONY: all build build-asan run test unit unit-asan roundtrip e2e fuzz clean
 
 all: build
 
@@ -44,10 +44,13 @@ unit-asan: build-asan
 roundtrip: build
 	tests/roundtrip/run.sh
 
+e2e: build
+	BUILD=$(BUILD) tests/e2e/run.sh
+
 fuzz:
 	tests/fuzz/run.sh
 
-test: unit unit-asan roundtrip fuzz
+test: unit unit-asan roundtrip e2e fuzz
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) build-fuzz

@@ -1,0 +1,216 @@
+#!/bin/sh
+# End-to-end tests: programs compiled by the real compiler and run under
+# node (on its default stack) with the host runtime of tests/e2e/runtime.js.
+#
+#   1. the runtime's own tests (hand-written programs in the output's shape);
+#   2. every program of the shared corpus (../shared/corpus beside the
+#      repository) compiled, run, and its output compared with NAME.expected;
+#   3. every program of tests/e2e/programs compiled, run, and its output
+#      compared with the same program run directly under node;
+#   4. the programs the compiler must refuse: each fails with status 1, one
+#      line on standard error holding its message, and no output file.
+#
+# The compiler is build/tarnwick; while it does not exist, build/pipeline-probe
+# (parse, the five passes, print) stands in for it, and part 4 is skipped.
+#   BUILD   build directory (default build at the top)
+#   KEEP=1  keep the compiled programs and outputs (the directory is shown)
+#   E2E_TIMEOUT  seconds per program run (default 60)
+set -u
+root=$(cd "$(dirname "$0")/../.." && pwd)
+here=$root/tests/e2e
+build=${BUILD:-build}
+case $build in /*) ;; *) build=$root/$build ;; esac
+corpus=$root/../shared/corpus
+
+if ! command -v node >/dev/null 2>&1; then
+  echo "e2e: node is not installed" >&2
+  exit 1
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tw-e2e.XXXXXX")
+if [ "${KEEP:-}" = 1 ]; then echo "e2e: work directory $work"; else trap 'rm -rf "$work"' EXIT; fi
+mkdir -p "$work/corpus" "$work/own" "$work/rejects"
+
+if [ -x "$build/tarnwick" ]; then
+  compiler=tarnwick
+elif [ -x "$build/pipeline-probe" ]; then
+  compiler=probe
+  echo "e2e: $build/tarnwick does not exist yet: compiling with $build/pipeline-probe final"
+else
+  echo "e2e: neither $build/tarnwick nor $build/pipeline-probe exists: build first" >&2
+  exit 1
+fi
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); echo "ok   $1"; }
+fail() { failed=$((failed + 1)); echo "FAIL $1"; }
+
+# compile SOURCE OUTPUT: status 0 and the program in OUTPUT, or the
+# compiler's complaint in OUTPUT.err.
+compile() {
+  if [ "$compiler" = tarnwick ]; then
+    "$build/tarnwick" -i "$1" -o "$2" 2>"$2.err"
+  else
+    "$build/pipeline-probe" final <"$1" >"$2" 2>"$2.err" || { cat "$2" >>"$2.err"; return 1; }
+  fi
+}
+
+# run_node FILE...: the files in one global scope, on node's default stack,
+# for at most $E2E_TIMEOUT seconds (default 60) when timeout(1) exists.
+run_node() {
+  if command -v timeout >/dev/null 2>&1; then
+    timeout "${E2E_TIMEOUT:-60}" node "$here/exec.js" "$@"
+  else
+    node "$here/exec.js" "$@"
+  fi
+}
+
+# failure ERRFILE STATUS: why a run failed, in one line.
+failure() {
+  if [ "$2" -eq 124 ]; then echo "timed out after ${E2E_TIMEOUT:-60} s"
+  else echo "$(grep -m 1 . "$1" | cut -c 1-300) (status $2)"; fi
+}
+
+first_line() { head -n 1 "$1" | cut -c 1-300; }
+
+# holds FILE "a*b*c": the first line of FILE holds a, then b, then c.
+holds() {
+  text=$(head -n 1 "$1")
+  rest=$2
+  while :; do
+    part=${rest%%\**}
+    case $text in *"$part"*) text=${text#*"$part"} ;; *) return 1 ;; esac
+    [ "$part" = "$rest" ] && return 0
+    rest=${rest#*\*}
+  done
+}
+
+# ---- 1. the runtime ---------------------------------------------------------
+if node "$here/runtime_test.js" >"$work/runtime.out" 2>&1; then
+  pass "runtime tests ($(tail -n 1 "$work/runtime.out"))"
+else
+  grep -v '^ok' "$work/runtime.out"
+  fail "runtime tests"
+fi
+
+# ---- 2. the corpus ----------------------------------------------------------
+# (The corpus' check.mjs is not used: with a prelude its runner's own global
+# loop index is the programs' global i, and shootout-hash never ends.)
+if [ ! -d "$corpus" ]; then
+  echo "e2e: no corpus at $corpus: corpus programs skipped"
+else
+  for src in "$corpus"/*.js; do
+    name=$(basename "$src" .js)
+    out=$work/corpus/$name
+    if [ ! -f "$corpus/$name.expected" ]; then
+      fail "corpus $name: no $name.expected"
+      continue
+    fi
+    if ! compile "$src" "$out.js"; then
+      fail "corpus $name: compile failed: $(first_line "$out.js.err")"
+      continue
+    fi
+    run_node "$here/runtime.js" "$out.js" >"$out.run" 2>"$out.run.err"
+    status=$?
+    if [ "$status" -ne 0 ]; then
+      fail "corpus $name: the compiled program fails: $(failure "$out.run.err" $status)"
+    elif ! cmp -s "$corpus/$name.expected" "$out.run"; then
+      fail "corpus $name: output differs from $name.expected:"
+      diff "$corpus/$name.expected" "$out.run" | head -n 6 | cut -c 1-300
+    else
+      pass "corpus $name"
+    fi
+  done
+fi
+
+# ---- 3. programs of our own, compiled run against direct run -----------------
+for src in "$here"/programs/*.js; do
+  name=$(basename "$src" .js)
+  out=$work/own/$name
+  run_node --big-stack "$src" >"$out.direct" 2>"$out.direct.err"
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    fail "$name: the program itself fails under node: $(failure "$out.direct.err" $status)"
+    continue
+  fi
+  if ! compile "$src" "$out.js"; then
+    fail "$name: compile failed: $(first_line "$out.js.err")"
+    continue
+  fi
+  run_node "$here/runtime.js" "$out.js" >"$out.run" 2>"$out.run.err"
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    fail "$name: the compiled program fails: $(failure "$out.run.err" $status)"
+    continue
+  fi
+  if cmp -s "$out.direct" "$out.run"; then
+    pass "$name"
+  else
+    fail "$name: output differs from the direct run:"
+    diff "$out.direct" "$out.run" | head -n 6
+  fi
+done
+
+# ---- 4. programs the compiler refuses ----------------------------------------
+# name | what standard error must hold (fragments joined by *, in order) |
+# the program (a printf format)
+rejects='
+with|cps-trans!: With statement not supported yet!|with (o) x = 1;\n
+for-in|cps-trans!: For-In statement not supported yet!|var o = {a: 1};\nfor (var k in o) print(k);\n
+try|cps-trans!: Forget node type:*Try|try { x(); } catch (e) { y(); } finally { z(); }\n
+try-catch|_var-decl-extract!: Type `Node*expected|try { x(); } catch (e) { y(); }\n
+try-finally|_var-decl-extract!: Type `Node*expected|try { x(); } finally { y(); }\n
+throw|cps-trans!: Forget node type:*Throw|function f() { throw 1; }\n
+regexp|cps-trans!: Forget node type:*RegExp|var r = /ab+c/g;\n
+pragma|parse: An error occured in parsing process|x = \0 + 1;\n
+arguments|cps-trans!: Arguments object not supported yet!|function f() { return arguments.length; }\nprint(f(1, 2));\n
+arguments-nested|cps-trans!: Arguments object not supported yet!|function f() { return function () { return arguments[0]; }; }\n
+call-target|cps-trans!: Invalid assignment target!*Call|function f() {}\nf() = 1;\n
+call-target-op|cps-trans!: Invalid assignment target!*Call|var f;\nf() += 1;\n
+source-_this|cps-trans!: Identifier reserved for the generated code!*_this|var _this = 1;\n
+source-_v3|cps-trans!: Identifier reserved for the generated code!*_v3|function g(_v3) { return _v3; }\n
+source-_v3_1|cps-trans!: Identifier reserved for the generated code!*_v3_1|_v3_1 = 2;\n
+source-_k2|cps-trans!: Identifier reserved for the generated code!*_k2|print(_k2);\n
+source-_t1|cps-trans!: Identifier reserved for the generated code!*_t1|var _t1;\n
+source-_c_g|cps-trans!: Identifier reserved for the generated code!*_c_g|_c_g++;\n
+source-_res_or_tramp|cps-trans!: Identifier reserved for the generated code!*_res_or_tramp|print(_res_or_tramp);\n
+source-__Tramp|cps-trans!: Identifier reserved for the generated code!*__Tramp|var x = new __Tramp(1, 2);\n
+source-__FUNCALL|cps-trans!: Identifier reserved for the generated code!*__FUNCALL|__FUNCALL(print, 1);\n
+source-__MAKEFUN|cps-trans!: Identifier reserved for the generated code!*__MAKEFUN|var __MAKEFUN = 3;\n
+break-no-target|cps-trans!: Invalid break statement!|break;\n
+break-in-function|cps-trans!: Invalid break statement!|while (true) { (function () { break; })(); }\n
+break-label-on-block|cps-trans!: Invalid break statement! L|L: { break L; }\n
+continue-no-target|cps-trans!: Invalid continue statement!|if (x) continue;\n
+continue-in-switch-only|cps-trans!: Invalid continue statement!|switch (x) { case 1: continue; }\n
+return-at-top|cps-trans!: no return point|return 1;\n
+return-at-top-in-loop|cps-trans!: no return point|while (x) { return; }\n
+'
+if [ "$compiler" != tarnwick ]; then
+  echo "e2e: $build/tarnwick does not exist yet: the table of refused programs is skipped"
+else
+  printf '%s' "$rejects" | while IFS='|' read -r name message program; do
+    [ -n "$name" ] || continue
+    # shellcheck disable=SC2059
+    printf "$program" >"$work/rejects/$name.js"
+    echo "$name|$message" >>"$work/rejects/table"
+  done
+  while IFS='|' read -r name message; do
+    src=$work/rejects/$name.js
+    dst=$work/rejects/$name.out
+    "$build/tarnwick" -i "$src" -o "$dst" >"$dst.stdout" 2>"$dst.err"
+    status=$?
+    lines=$(wc -l <"$dst.err")
+    why=
+    if [ "$status" -ne 1 ]; then why="exit status $status, not 1"
+    elif [ "$lines" -ne 1 ]; then why="$lines lines on standard error, not 1"
+    elif ! holds "$dst.err" "$message"; then why="no \"$message\" in: $(first_line "$dst.err")"
+    elif [ -e "$dst" ]; then why="the output file exists"
+    elif [ -s "$dst.stdout" ]; then why="standard output is not empty"
+    fi
+    if [ -z "$why" ]; then pass "refused: $name"; else fail "refused: $name: $why"; fi
+  done <"$work/rejects/table"
+fi
+
+echo "e2e: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,95 @@
+// libFuzzer target over the whole compile: parse (a pragma fails, as in the
+// command line), the var-declaration normal form, the CPS transformation,
+// the administrative-redex optimisation, trampoline insertion,
+// finalisation, and printing on one line.  A compile either succeeds, and
+// then the printed program is one line that our own parser reads back, or
+// it fails with the system's own Error.  Anything else (a crash, a
+// sanitizer report, another exception, output that does not reparse)
+// aborts.  Trees get deep (every statement's continuation nests the next),
+// so the work runs on a big stack, as a compile does.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "core/error.h"
+#include "core/port.h"
+#include "core/stack.h"
+#include "driver/startup.h"
+#include "parser/js_parser.h"
+#include "passes/cpstrans.h"
+#include "passes/finalize.h"
+#include "passes/optim_admin.h"
+#include "passes/trampoline.h"
+#include "passes/vardecl.h"
+#include "printer/js_out.h"
+
+using namespace tarnwick;
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what, std::string_view input, std::string_view printed = {}) {
+  std::fprintf(stderr, "\n*** %s\n--- input (%zu bytes):\n%.*s\n", what.c_str(), input.size(),
+               static_cast<int>(input.size()), input.data());
+  if (!printed.empty())
+    std::fprintf(stderr, "--- printed (%zu bytes):\n%.*s\n", printed.size(), static_cast<int>(printed.size()),
+                 printed.data());
+  std::abort();
+}
+
+Value refuse_pragma() { raise("parse", "An error occured in parsing process", Value::False()); }
+
+Program* parse_text(std::string_view name, std::string_view text) {
+  return parse(open_input_string(name, text), PragmaSource(refuse_pragma));
+}
+
+// The compile of the command line, printed compressed; throws Error.
+std::string compile(std::string_view input) {
+  Node* tree = parse_text("fuzz.js", input);
+  tree = var_decl_normal_form_x(tree);
+  cps_transform_x(tree);
+  optim_administrative_x(tree);
+  trampoline_x(tree);
+  finalize_x(tree);
+  OutputPort* out = open_output_string();
+  js_out(tree, out, true, 3);
+  // Ports live in the arena and are never destroyed: take the text out.
+  return std::move(out->buf);
+}
+
+bool too_deep(const Error& e) { return e.message.find("Nesting too deep") != std::string::npos; }
+
+void check(std::string_view input) {
+  std::string printed;
+  try {
+    printed = compile(input);
+  } catch (const Error&) {
+    return;  // refused, or past the nesting limit: a clean failure
+  } catch (const std::exception& e) {
+    fail(std::string("the compile threw something else than an Error: ") + e.what(), input);
+  } catch (...) {
+    fail("the compile threw something else than an Error", input);
+  }
+  if (printed.find('\n') != std::string::npos) fail("line feed in the compiled program", input, printed);
+  try {
+    parse_text("compiled.js", printed);
+  } catch (const Error& e) {
+    if (!too_deep(e)) fail("the compiled program does not read back: " + e.describe(), input, printed);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = [] {
+    tarnwick_init();
+    return true;
+  }();
+  (void)ready;
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  run_on_big_stack([&] { check(input); }, size_t{256} << 20);
+  return 0;
+}
