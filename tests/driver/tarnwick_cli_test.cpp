@@ -176,12 +176,13 @@ TEST_F(Tarnwick, TwoDumpsBeforeACpsError) {
 TEST_F(Tarnwick, DumpsStayLinearInDepth) {
   // 10,000 nested blocks: with two spaces per level all the way down the
   // dumps would take gigabytes.  Each block becomes some ten levels of the
-  // CPS tree, dumped after each stage from the translation on (about 5 kB
-  // per block in all).
+  // CPS tree, dumped after each stage from the translation on, and the
+  // trampoline's returns and temporaries double it (about 9 kB per block
+  // in all).
   const size_t depth = 10000;
   Outcome o = tw({"-v"}, std::string(depth, '{') + std::string(depth, '}'));
   EXPECT_EQ(o.status, 0) << o.err.substr(o.err.size() - std::min<size_t>(o.err.size(), 300));
-  EXPECT_LT(o.err.size(), depth * 8000);
+  EXPECT_LT(o.err.size(), depth * 12000);
   EXPECT_NE(o.err.find(std::string(80, ' ') + "@41 "), std::string::npos);
 }
 
