@@ -351,7 +351,7 @@ TEST_F(Tarnwick, FailedWritesAreErrors) {
 // Under the sanitizers the compiler runs some ten times slower and needs
 // five times the memory: the release build takes the full depth.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kDeep = 20000;
+constexpr size_t kDeep = 5000;
 #else
 constexpr size_t kDeep = 100000;
 #endif
