@@ -358,7 +358,7 @@ constexpr size_t kDeep = 100000;
 
 TEST_F(Tarnwick, DeepInputsCompileOrFailCleanly) {
   std::vector<Nesting> inputs = deep_inputs(kDeep);
-  inputs.push_back({"statements", repeat("x = f(x);\n", 100000)});
+  inputs.push_back({"statements", repeat("x = f(x);\n", kDeep)});
   inputs.push_back({"past the nesting limit", repeat("(", 600000) + "x" + repeat(")", 600000)});
   for (const auto& in : inputs) {
     SCOPED_TRACE(in.name);
