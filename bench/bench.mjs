@@ -4,6 +4,9 @@
 //
 //   node bench.mjs [JS_PP]      default: $JS_PP, else build/js-pp
 //   RUNS=3 SIZES=1,5,20 node bench.mjs
+//   MODE=compile node bench.mjs times build/tarnwick instead, on the
+//   programs of ../shared/corpus (which it accepts, unlike the libraries),
+//   each wrapped the same way, repeated to the sizes (default 1,5).
 //
 // Inputs: the round-trip test libraries, each wrapped in its own
 // `(function(){ ... })();`, repeated to the size. Every tool runs as a whole
@@ -24,7 +27,8 @@ const OUT = path.join(HERE, 'out');
 const MB = 1e6;
 
 const RUNS = Number(process.env.RUNS || 3);
-const SIZES = (process.env.SIZES || '1,5,20').split(',').map(Number);
+const COMPILE = process.env.MODE === 'compile';
+const SIZES = (process.env.SIZES || (COMPILE ? '1,5' : '1,5,20')).split(',').map(Number);
 const jsPp = path.resolve(process.argv[2] || process.env.JS_PP || path.join(REPO, 'build', 'js-pp'));
 
 // Libraries cycled in list order; each one is added while it still fits
@@ -46,11 +50,19 @@ function buildInput(chunks, target) {
   return Buffer.concat(parts);
 }
 
+function sourceFiles() {
+  if (!COMPILE) {
+    const libs = JSON.parse(fs.readFileSync(path.join(TESTS, 'roundtrip', 'libraries.json'), 'utf8'));
+    return libs.map(l => path.join(TESTS, l.file));
+  }
+  const corpus = path.join(REPO, '..', 'shared', 'corpus');
+  return fs.readdirSync(corpus).filter(f => f.endsWith('.js')).sort().map(f => path.join(corpus, f));
+}
+
 function makeInputs() {
-  const libs = JSON.parse(fs.readFileSync(path.join(TESTS, 'roundtrip', 'libraries.json'), 'utf8'));
-  const chunks = libs.map(l => Buffer.concat([
+  const chunks = sourceFiles().map(file => Buffer.concat([
     Buffer.from('(function(){\n'),
-    fs.readFileSync(path.join(TESTS, l.file)),
+    fs.readFileSync(file),
     Buffer.from('\n})();\n'),
   ]));
   fs.mkdirSync(OUT, { recursive: true });
@@ -62,7 +74,14 @@ function makeInputs() {
   });
 }
 
-const TOOLS = [
+const tarnwick = path.join(REPO, 'build', 'tarnwick');
+const TOOLS = COMPILE ? [
+  {
+    name: 'tarnwick',
+    bin: tarnwick,
+    argv: (inp, out) => [tarnwick, '-i', inp, '-o', out],
+  },
+] : [
   {
     name: 'js-pp',
     bin: jsPp,
@@ -135,6 +154,7 @@ function main() {
     for (const e of errors) console.log(`n/a: ${e}`);
   }
 
+  if (COMPILE) return 0;
   const r5 = results.get('js-pp|5 MB');
   const r20 = results.get('js-pp|20 MB');
   console.log('');
