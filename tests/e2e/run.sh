@@ -171,6 +171,7 @@ call-target-op|cps-trans!: Invalid assignment target!*Call|var f;\nf() += 1;\n
 source-_this|cps-trans!: Identifier reserved for the generated code!*_this|var _this = 1;\n
 source-_v3|cps-trans!: Identifier reserved for the generated code!*_v3|function g(_v3) { return _v3; }\n
 source-_v3_1|cps-trans!: Identifier reserved for the generated code!*_v3_1|_v3_1 = 2;\n
+source-_v-large|cps-trans!: Identifier reserved for the generated code!*_v1111111111|_v1111111111;\n
 source-_k2|cps-trans!: Identifier reserved for the generated code!*_k2|print(_k2);\n
 source-_t1|cps-trans!: Identifier reserved for the generated code!*_t1|var _t1;\n
 source-_c_g|cps-trans!: Identifier reserved for the generated code!*_c_g|_c_g++;\n
