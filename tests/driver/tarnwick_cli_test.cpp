@@ -348,8 +348,16 @@ TEST_F(Tarnwick, FailedWritesAreErrors) {
 
 // ---- robustness -------------------------------------------------------------------
 
+// Under the sanitizers the compiler runs some ten times slower and needs
+// five times the memory: the release build takes the full depth.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kDeep = 20000;
+#else
+constexpr size_t kDeep = 100000;
+#endif
+
 TEST_F(Tarnwick, DeepInputsCompileOrFailCleanly) {
-  std::vector<Nesting> inputs = deep_inputs();
+  std::vector<Nesting> inputs = deep_inputs(kDeep);
   inputs.push_back({"statements", repeat("x = f(x);\n", 100000)});
   inputs.push_back({"past the nesting limit", repeat("(", 600000) + "x" + repeat(")", 600000)});
   for (const auto& in : inputs) {

@@ -1,7 +1,8 @@
-// Builders of CPS-shaped trees for the tests of the passes that follow
-// the CPS transformation, written the way the transformation builds them
-// (one node object for each drawn name, wherever it stands), and the
-// compressed printer for comparing results as text.
+// Shared by the tests of the passes that follow the CPS transformation:
+// builders of CPS-shaped trees, written the way the transformation builds
+// them (one node object for each drawn name, wherever it stands), the
+// compressed printer for comparing results as text, and the texts of the
+// output shapes.
 #pragma once
 
 #include <cctype>
@@ -49,6 +50,39 @@ template <class F>
 std::string error_text(F&& fn) {
   auto e = error_from(fn);
   return e ? e->describe() : std::string("(no error)");
+}
+
+// The statement that replaces the call F(X) when neither operand needs a
+// temporary.
+inline std::string test_of(const std::string& f, const std::string& x) {
+  return "return _c_g++,_c_g<40?" + f + "(" + x + "):new __Tramp(" + f + "," + x + ");";
+}
+
+// The program prologue around the program's CPS function `fun`.
+inline std::string prologue_of(const std::string& fun) {
+  return "var _c_g=0,_res_or_tramp=" + fun +
+         "(function(){});while(_res_or_tramp instanceof __Tramp)_res_or_tramp=_res_or_tramp.restart();";
+}
+
+// The program x = f(1); after trampoline insertion, its _t names written
+// $1 ... $12 (see with_t).  The translation of the program, with the
+// administrative redexes reduced, is
+//   function(_k2){ (function(_k3){ (function(_k4){ (function(_v4_0){
+//     (function(_v4_1){ __FUNCALL(_k4, _v4_0, _v4_1) })(1) })(f) })(function(_v3){
+//     x = _v3; _k3(_v3) }) })(function(_v2){ _k2(undefined) }) }
+// and each one-argument call draws its two names after the calls inside
+// it: the innermost (..)(1) takes $1 $2, (..)(f) $3 $4, _k3(_v3) $5 $6, the
+// call of the assignment's translation $7 $8, _k2(undefined) $9 $10 and
+// the statement's call $11 $12.
+inline std::string x_equals_f_of_one_tramp() {
+  std::string funcall = "return __FUNCALL(_k4,_v4_0,_v4_1);";
+  std::string arg = "{var $1=function(_v4_1){" + funcall + "};" + test_of("$1", "1") + "}";
+  std::string callee = "{var $3=function(_v4_0){" + arg + "};" + test_of("$3", "f") + "}";
+  std::string call = "var $7=function(_k4){" + callee + "};var $8=function(_v3){x=_v3;" + test_of("_k3", "_v3") + "};" +
+                     test_of("$7", "$8");
+  std::string stmt = "var $11=function(_k3){{" + call + "}};var $12=function(_v2){" + test_of("_k2", "undefined") +
+                     "};" + test_of("$11", "$12");
+  return prologue_of("function(_k2){{" + stmt + "}}");
 }
 
 // The _t counter belongs to the process: each test reads where it stands

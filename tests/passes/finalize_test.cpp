@@ -9,6 +9,7 @@
 #include "passes/finalize.h"
 #include "passes/optim_admin.h"
 #include "passes/trampoline.h"
+#include "probe.h"
 
 namespace tarnwick {
 namespace {
@@ -108,21 +109,69 @@ TEST(LastPasses, TheProgramXEqualsFOfOne) {
   auto* tree = make_Var_Program(body, hoisted({"x"}));
 
   optim_administrative_x(tree);
-  std::string e = "return __FUNCALL(_k4,_v4_0,_v4_1);";
-  std::string d = "var $1=function(_v4_1){" + e + "};";
-  std::string c = "var $3=function(_v4_0){{" + d + "return _c_g++,_c_g<40?$1(1):new __Tramp($1,1);}};";
-  std::string g = "return _c_g++,_c_g<40?_k3(_v3):new __Tramp(_k3,_v3);";
-  std::string b = "var $7=function(_k4){{" + c + "return _c_g++,_c_g<40?$3(f):new __Tramp($3,f);}};" +
-                  "var $8=function(_v3){x=_v3;" + g + "};";
-  std::string h = "return _c_g++,_c_g<40?_k2(undefined):new __Tramp(_k2,undefined);";
-  std::string a = "var $11=function(_k3){{" + b + "return _c_g++,_c_g<40?$7($8):new __Tramp($7,$8);}};" +
-                  "var $12=function(_v2){" + h + "};" + "return _c_g++,_c_g<40?$11($12):new __Tramp($11,$12);";
-  std::string expected = "var x;var _c_g=0,_res_or_tramp=function(_k2){{" + a +
-                         "}}(function(){});while(_res_or_tramp instanceof __Tramp)_res_or_tramp=_res_or_tramp.restart();";
   long base = t_base();
   trampoline_x(tree);
   finalize_x(tree);
-  EXPECT_EQ(printed(tree), with_t(expected, base));
+  EXPECT_EQ(printed(tree), with_t("var x;" + x_equals_f_of_one_tramp(), base));
+}
+
+// Whole compiles, in a fresh process each, so the names start at _v2,
+// _k2 and _t1.
+TEST(LastPasses, ThroughThePipeline) {
+  using testing_support::probe;
+  EXPECT_EQ(probe("final", "x = f(1);"), with_t(x_equals_f_of_one_tramp(), 0));
+  // The empty program: function(_k2){ _k2(undefined) }.
+  EXPECT_EQ(probe("final", ""), prologue_of("function(_k2){" + test_of("_k2", "undefined") + "}"));
+}
+
+TEST(LastPasses, AnEmptyFunction) {
+  // g = function(){}; translates, with the administrative redexes
+  // reduced, to
+  //   function(_k2){ (function(_k3){ (function(_v3){ g = _v3; _k3(_v3) })(
+  //     __MAKEFUN(function(_k5){ _k5(undefined) })) })(function(_v2){ _k2(undefined) }) }
+  // Temporaries: _k3(_v3) $1 $2, _k5(undefined) $3 $4, the call of the
+  // assignment's continuation $5 $6, _k2(undefined) $7 $8, the statement's
+  // call $9 $10.
+  std::string fun = "__MAKEFUN(function(_k5){var _this=this;" + test_of("_k5", "undefined") + "})";
+  std::string assign = "{var $5=function(_v3){g=_v3;" + test_of("_k3", "_v3") + "};var $6=" + fun + ";" +
+                       test_of("$5", "$6") + "}";
+  std::string stmt = "{var $9=function(_k3){" + assign + "};var $10=function(_v2){" + test_of("_k2", "undefined") +
+                     "};" + test_of("$9", "$10") + "}";
+  EXPECT_EQ(testing_support::probe("final", "g = function(){};"), with_t(prologue_of("function(_k2){" + stmt + "}"), 0));
+}
+
+TEST(LastPasses, DeclarationsAndNestedFunctions) {
+  // The normal form: var x, f; f = function(a){ var y, g; g = function(){}; (undefined); }; (undefined);
+  // where (undefined) is the comma expression of one operand that
+  // replaces a var without initialisers.  Translated and reduced:
+  //   function(_k2){ (function(_k3){ (function(_v3){ f = _v3; _k3(_v3) })(__MAKEFUN(F)) })(
+  //     function(_v2){ U(_k13, _v13, _v12, _k2) }) }
+  //   F = function(_k5, a){ (function(_k6){ (function(_k7){ (function(_v6){ g = _v6; _k7(_v6) })(
+  //     __MAKEFUN(G)) })(function(_v5){ U(_k11, _v10, _v9, _k6) }) })(_k5) }
+  //   G = function(_k9){ _k9(undefined) }
+  //   U(S, E, N, K) = (function(S){ (function(E){ S(E) })(undefined) })(function(N){ K(undefined) })
+  // Temporaries, depth first: _k3(_v3) $1 $2; in F: _k7(_v6) $3 $4, in G
+  // $5 $6, then $7 $8; U in F: $9 to $16; $17 $18; F's body $19 $20; then
+  // $21 $22; U at the top: $23 to $30; the statement's call $31 $32.
+  auto undefined_stmt = [](std::string first, std::string s, std::string e, std::string n, std::string k) {
+    auto t = [&](int i) { return "$" + std::to_string(std::stoi(first) + i); };
+    return "{var " + t(6) + "=function(" + s + "){{var " + t(2) + "=function(" + e + "){" + test_of(s, e) + "};" +
+           test_of(t(2), "undefined") + "}};var " + t(7) + "=function(" + n + "){" + test_of(k, "undefined") + "};" +
+           test_of(t(6), t(7)) + "}";
+  };
+  std::string g = "__MAKEFUN(function(_k9){var _this=this;" + test_of("_k9", "undefined") + "})";
+  std::string g_assign = "{var $7=function(_v6){g=_v6;" + test_of("_k7", "_v6") + "};var $8=" + g + ";" +
+                         test_of("$7", "$8") + "}";
+  std::string f_block = "{var $17=function(_k7){" + g_assign + "};var $18=function(_v5){" +
+                        undefined_stmt("9", "_k11", "_v10", "_v9", "_k6") + "};" + test_of("$17", "$18") + "}";
+  std::string f = "__MAKEFUN(function(_k5,a){var _this=this;var y,g;var $19=function(_k6){" + f_block + "};" +
+                  test_of("$19", "_k5") + "})";
+  std::string f_assign = "{var $21=function(_v3){f=_v3;" + test_of("_k3", "_v3") + "};var $22=" + f + ";" +
+                         test_of("$21", "$22") + "}";
+  std::string stmt = "{var $31=function(_k3){" + f_assign + "};var $32=function(_v2){" +
+                     undefined_stmt("23", "_k13", "_v13", "_v12", "_k2") + "};" + test_of("$31", "$32") + "}";
+  EXPECT_EQ(testing_support::probe("final", "var x; function f(a){ var y; function g(){} }"),
+            with_t("var x,f;" + prologue_of("function(_k2){" + stmt + "}"), 0));
 }
 
 // The translation of a program of n statements x;: each statement's

@@ -5,6 +5,7 @@
 
 #include "cps_trees.h"
 #include "passes/optim_admin.h"
+#include "probe.h"
 
 namespace tarnwick {
 namespace {
@@ -75,6 +76,20 @@ TEST(OptimAdmin, FunctionExpressionsAndEmptyFunctionBodies) {
   EXPECT_EQ(car(cast<Call>(out)->args).as_node(), makefun);
   ASSERT_EQ(f->body->cls, ClassId::Call_Cont);
   EXPECT_EQ(printed(out), "_k2(__MAKEFUN(function(_k4){_k4(undefined);}));");
+}
+
+TEST(OptimAdmin, ThroughThePipeline) {
+  using testing_support::probe;
+  // The atomic translations of f, 1 and the function expression are
+  // reduced; the applications of the call's and the statements'
+  // translations stay.
+  EXPECT_EQ(probe("admin", "x = f(1);"),
+            "(function(_k2){(function(_k3){(function(_k4){(function(_v4_0){(function(_v4_1){"
+            "__FUNCALL(_k4,_v4_0,_v4_1);})(1);})(f);})(function(_v3){x=_v3;_k3(_v3);});})"
+            "(function(_v2){_k2(undefined);});});");
+  EXPECT_EQ(probe("admin", "g = function(){};"),
+            "(function(_k2){(function(_k3){(function(_v3){g=_v3;_k3(_v3);})"
+            "(__MAKEFUN(function(_k5){_k5(undefined);}));})(function(_v2){_k2(undefined);});});");
 }
 
 TEST(OptimAdmin, Errors) {

@@ -5,6 +5,7 @@
 
 #include "cps_trees.h"
 #include "passes/trampoline.h"
+#include "probe.h"
 
 namespace tarnwick {
 namespace {
@@ -12,10 +13,6 @@ namespace {
 using namespace test;
 
 Node* tramp(Node* tree) { return trampoline_x(tree); }
-
-std::string test_of(const char* f, const char* x) {
-  return std::string("return _c_g++,_c_g<40?") + f + "(" + x + "):new __Tramp(" + f + "," + x + ");";
-}
 
 TEST(Trampoline, EachCallAndItsTemporaries) {
   struct Case {
@@ -90,8 +87,7 @@ TEST(Trampoline, TheProgramPrologue) {
   auto* prog = make_Program(body);
   EXPECT_EQ(tramp(prog), prog);
   EXPECT_EQ(printed(prog),
-            "var _c_g=0,_res_or_tramp=function(_k2){" + test_of("_k2", "undefined") +
-                "}(function(){});while(_res_or_tramp instanceof __Tramp)_res_or_tramp=_res_or_tramp.restart();");
+            prologue_of("function(_k2){" + test_of("_k2", "undefined") + "}"));
   EXPECT_EQ(t_base(), base + 3);
   // The old body is the callee of the first call, a plain call of the
   // shared empty continuation; the names are shared with every call test.
@@ -142,6 +138,11 @@ TEST(Trampoline, SimpleOperands) {
     EXPECT_TRUE(simple_operand_p(n)) << class_name_view(n->cls);
   for (Value v : {Value(make_This()), Value(make_Unary(intern("-"), num(1))), Value(cont(ref("_v2"), {})), Value::False()})
     EXPECT_FALSE(simple_operand_p(v));
+}
+
+TEST(Trampoline, ThroughThePipeline) {
+  // A fresh process: the names start at _t1.
+  EXPECT_EQ(testing_support::probe("tramp", "x = f(1);"), with_t(x_equals_f_of_one_tramp(), 0));
 }
 
 TEST(Trampoline, Errors) {
