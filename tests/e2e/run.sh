@@ -5,8 +5,9 @@
 #   1. the runtime's own tests (hand-written programs in the output's shape);
 #   2. every program of the shared corpus (../shared/corpus beside the
 #      repository) compiled, run, and its output compared with NAME.expected;
-#   3. every program of tests/e2e/programs compiled, run, and its output
-#      compared with the same program run directly under node;
+#   3. every program of tests/e2e/programs, and random programs made by
+#      tests/e2e/random_program.js, compiled, run, and their output compared
+#      with the same program run directly under node;
 #   4. the programs the compiler must refuse: each fails with status 1, one
 #      line on standard error holding its message, and no output file.
 #
@@ -15,6 +16,7 @@
 #   BUILD   build directory (default build at the top)
 #   KEEP=1  keep the compiled programs and outputs (the directory is shown)
 #   E2E_TIMEOUT  seconds per program run (default 60)
+#   E2E_SEEDS    seeds of the random programs (default "1 2 3 4")
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 here=$root/tests/e2e
@@ -125,31 +127,41 @@ else
 fi
 
 # ---- 3. programs of our own, compiled run against direct run -----------------
-for src in "$here"/programs/*.js; do
-  name=$(basename "$src" .js)
-  out=$work/own/$name
+# differential NAME SOURCE: the compiled program prints what the source
+# prints when run directly (on a big stack, since the source may recurse
+# deeper than node's default stack allows; the compiled one must not need it).
+differential() {
+  name=$1 src=$2 out=$work/own/$1
   run_node --big-stack "$src" >"$out.direct" 2>"$out.direct.err"
   status=$?
   if [ "$status" -ne 0 ]; then
     fail "$name: the program itself fails under node: $(failure "$out.direct.err" $status)"
-    continue
+    return
   fi
   if ! compile "$src" "$out.js"; then
     fail "$name: compile failed: $(first_line "$out.js.err")"
-    continue
+    return
   fi
   run_node "$here/runtime.js" "$out.js" >"$out.run" 2>"$out.run.err"
   status=$?
   if [ "$status" -ne 0 ]; then
     fail "$name: the compiled program fails: $(failure "$out.run.err" $status)"
-    continue
-  fi
-  if cmp -s "$out.direct" "$out.run"; then
+  elif cmp -s "$out.direct" "$out.run"; then
     pass "$name"
   else
     fail "$name: output differs from the direct run:"
-    diff "$out.direct" "$out.run" | head -n 6
+    diff "$out.direct" "$out.run" | head -n 6 | cut -c 1-300
   fi
+}
+
+for src in "$here"/programs/*.js; do
+  differential "$(basename "$src" .js)" "$src"
+done
+
+# Random programs (tests/e2e/random_program.js), one per seed.
+for seed in ${E2E_SEEDS:-1 2 3 4}; do
+  node "$here/random_program.js" "$seed" >"$work/own/random-$seed.src.js"
+  differential "random-$seed" "$work/own/random-$seed.src.js"
 done
 
 # ---- 4. programs the compiler refuses ----------------------------------------
@@ -171,6 +183,7 @@ call-target-op|cps-trans!: Invalid assignment target!*Call|var f;\nf() += 1;\n
 source-_this|cps-trans!: Identifier reserved for the generated code!*_this|var _this = 1;\n
 source-_v3|cps-trans!: Identifier reserved for the generated code!*_v3|function g(_v3) { return _v3; }\n
 source-_v3_1|cps-trans!: Identifier reserved for the generated code!*_v3_1|_v3_1 = 2;\n
+source-_v-large|cps-trans!: Identifier reserved for the generated code!*_v1111111111|_v1111111111;\n
 source-_k2|cps-trans!: Identifier reserved for the generated code!*_k2|print(_k2);\n
 source-_t1|cps-trans!: Identifier reserved for the generated code!*_t1|var _t1;\n
 source-_c_g|cps-trans!: Identifier reserved for the generated code!*_c_g|_c_g++;\n

@@ -85,6 +85,8 @@ if (typeof print === 'undefined') {
       return runToEnd(cps, this, arguments);
     };
     f[CPS] = cps;
+    // Its parameters are the source function's, after the continuation.
+    Object.defineProperty(f, 'length', { value: cps.length > 0 ? cps.length - 1 : 0, configurable: true });
     return f;
   };
 

@@ -18,14 +18,10 @@
 #include "core/error.h"
 #include "core/port.h"
 #include "core/stack.h"
+#include "driver/config.h"
 #include "driver/startup.h"
+#include "driver/tarnwick.h"
 #include "parser/js_parser.h"
-#include "passes/cpstrans.h"
-#include "passes/finalize.h"
-#include "passes/optim_admin.h"
-#include "passes/trampoline.h"
-#include "passes/vardecl.h"
-#include "printer/js_out.h"
 
 using namespace tarnwick;
 
@@ -40,22 +36,16 @@ namespace {
   std::abort();
 }
 
-Value refuse_pragma() { raise("parse", "An error occured in parsing process", Value::False()); }
-
 Program* parse_text(std::string_view name, std::string_view text) {
-  return parse(open_input_string(name, text), PragmaSource(refuse_pragma));
+  return parse(open_input_string(name, text), PragmaSource(reject_pragma));
 }
 
-// The compile of the command line, printed compressed; throws Error.
+// The compile of the command line, printed compressed; throws Error.  The
+// settings table is per thread: each compile gets a fresh one (verbose off).
 std::string compile(std::string_view input) {
-  Node* tree = parse_text("fuzz.js", input);
-  tree = var_decl_normal_form_x(tree);
-  cps_transform_x(tree);
-  optim_administrative_x(tree);
-  trampoline_x(tree);
-  finalize_x(tree);
+  config_init_x();
   OutputPort* out = open_output_string();
-  js_out(tree, out, true, 3);
+  tarnwick_compile_file(open_input_string("fuzz.js", input), out, Value::False());
   // Ports live in the arena and are never destroyed: take the text out.
   return std::move(out->buf);
 }

@@ -38,3 +38,17 @@ function Box(v) { this.v = v; }
 Box.prototype.get = function () { return this.v; };
 var boxes = [1, 2, 3].map(function (v) { return new Box(v * v); });
 print(boxes.map(function (b) { return b.get(); }).join(","), boxes[0] instanceof Box);
+
+// The receiver that native code gives a callback, and functions as values of natives.
+var ctx = { m: 3 }, acc = [];
+[1, 2].forEach(function (x) { acc.push(x * this.m); }, ctx);
+print(acc.join(","));
+print(JSON.stringify({ a: 1, b: [2] }, function (k, v) { return k === "a" ? v + (this.b ? 1 : 0) : v; }));
+function two(a, b) { return a + b; }
+var bound = two.bind(null, 10);
+print(two.length, bound(2), [1, 2].map(bound).join(","), Math.max.apply(null, [1, 5, 3]));
+Array.prototype.total = function () { var s = 0; for (var j = 0; j < this.length; j++) s += this[j]; return s; };
+String.prototype.shout = function () { return this + "!"; };
+print([1, 2, 3].total(), "hi".shout(), typeof "hi".shout());
+var counted = 0, val = { valueOf: function () { counted++; return 42; } };
+print(val + 1, val * 2, counted);
