@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -39,21 +40,34 @@ struct SymbolTable {
     }
   }
 
-  Symbol* intern(std::string_view name) {
-    size_t h = hash_bytes(name);
+  // The slot of `name`: its symbol, or the empty slot where it goes.
+  Symbol** find(std::string_view name, size_t h) {
     size_t mask = slots.size() - 1;
     size_t i = h & mask;
     while (Symbol* s = slots[i]) {
-      if (s->hash == h && s->view() == name) return s;
+      if (s->hash == h && s->view() == name) break;
       i = (i + 1) & mask;
     }
+    return &slots[i];
+  }
+
+  Symbol* intern(std::string_view name) {
+    size_t h = hash_bytes(name);
+    Symbol** slot = find(name, h);
+    if (*slot != nullptr) return *slot;
+    Symbol* s = make_symbol(name, h);
+    *slot = s;
+    if (++count * 2 > slots.size()) grow();
+    return s;
+  }
+
+  Symbol* lookup(std::string_view name) { return *find(name, hash_bytes(name)); }
+
+  static Symbol* make_symbol(std::string_view name, size_t h) {
     char* chars = static_cast<char*>(arena_alloc(name.size() + 1));
     if (!name.empty()) std::memcpy(chars, name.data(), name.size());
     chars[name.size()] = '\0';
-    Symbol* s = arena_new<Symbol>(chars, name.size(), h);
-    slots[i] = s;
-    if (++count * 2 > slots.size()) grow();
-    return s;
+    return arena_new<Symbol>(chars, name.size(), h);
   }
 };
 
@@ -63,19 +77,29 @@ SymbolTable& table() {
 }
 
 // The names that the passes generate by the million (_v12, _k7, _t40 and
-// the slots _v12_0, _v12_1, ...) come in counting order, so they are
-// kept by number instead of by hash: no probing through a table of
-// millions of names.  Each is still the one symbol of its name.
+// the slots _v12_0, _v12_1, ...) come in counting order, so they are kept
+// by number instead of in the hash table, which then holds only the
+// program's own names and stays small.  Only the generators add names
+// here, so the rows grow with the work done, never with what a name in
+// the input says; intern() of such a text finds a generated name here,
+// and every other name (one the generators have not reached) in the hash
+// table, which a generator consults before it makes a name of its own.
 class NumberedNames {
  public:
-  // Reads "_" letter N ["_" I] (decimal, no leading zeros, letter v, k or
-  // t); false for any other name.
+  static int letter_index(char letter) {
+    switch (letter) {
+      case 'v': return 0;
+      case 'k': return 1;
+      case 't': return 2;
+      default: return -1;
+    }
+  }
+
+  // Reads "_" letter N ["_" I] (decimal, no leading zeros, N > 0); false
+  // for any other name.
   static bool parse(std::string_view s, int* letter, size_t* n, long* slot) {
     if (s.size() < 3 || s.size() > 24 || s[0] != '_') return false;
-    static constexpr char kLetters[] = {'v', 'k', 't'};
-    *letter = -1;
-    for (int k = 0; k < 3; ++k)
-      if (s[1] == kLetters[k]) *letter = k;
+    *letter = letter_index(s[1]);
     if (*letter < 0) return false;
     size_t i = 2;
     auto number = [&](size_t* out) {
@@ -94,46 +118,48 @@ class NumberedNames {
     return true;
   }
 
-  Symbol* intern(std::string_view name, int letter, size_t n, long slot) {
-    std::vector<Entry>& row = rows_[letter];
-    if (n >= kMaxNumber) return nullptr;
+  // The generated name, if a generator has made it.
+  Symbol* find(int letter, size_t n, long slot) const {
+    const std::vector<Entry>& row = rows_[letter];
+    if (n >= row.size()) return nullptr;
+    const Entry& e = row[n];
+    if (slot < 0) return e.sym;
+    return static_cast<unsigned long>(slot) < e.capacity ? e.slots[slot] : nullptr;
+  }
+
+  Symbol* make(char letter, size_t n, long slot) {
+    std::vector<Entry>& row = rows_[letter_index(letter)];
     if (n >= row.size()) row.resize(std::max(n + 1, row.size() * 2));
     Entry& e = row[n];
-    if (slot < 0) {
-      if (e.sym == nullptr) e.sym = make(name);
-      return e.sym;
+    Symbol** place = &e.sym;
+    if (slot >= 0) {
+      if (static_cast<unsigned long>(slot) >= e.capacity) {
+        uint32_t cap = std::max<uint32_t>(4, e.capacity);
+        while (cap <= static_cast<unsigned long>(slot)) cap *= 2;
+        auto** slots = static_cast<Symbol**>(arena_alloc(cap * sizeof(Symbol*)));
+        for (uint32_t k = 0; k < cap; ++k) slots[k] = k < e.capacity ? e.slots[k] : nullptr;
+        e.slots = slots;
+        e.capacity = cap;
+      }
+      place = &e.slots[slot];
     }
-    if (static_cast<size_t>(slot) >= kMaxSlot) return nullptr;
-    if (static_cast<uint32_t>(slot) >= e.capacity) {
-      uint32_t cap = std::max<uint32_t>(4, e.capacity);
-      while (cap <= static_cast<uint32_t>(slot)) cap *= 2;
-      auto** slots = static_cast<Symbol**>(arena_alloc(cap * sizeof(Symbol*)));
-      for (uint32_t k = 0; k < cap; ++k) slots[k] = k < e.capacity ? e.slots[k] : nullptr;
-      e.slots = slots;
-      e.capacity = cap;
+    if (*place == nullptr) {
+      char text[48];
+      int len = slot < 0 ? std::snprintf(text, sizeof text, "_%c%zu", letter, n)
+                         : std::snprintf(text, sizeof text, "_%c%zu_%ld", letter, n, slot);
+      std::string_view name(text, static_cast<size_t>(len));
+      Symbol* s = table().lookup(name);
+      *place = s != nullptr ? s : SymbolTable::make_symbol(name, hash_bytes(name));
     }
-    Symbol*& sym = e.slots[slot];
-    if (sym == nullptr) sym = make(name);
-    return sym;
+    return *place;
   }
 
  private:
-  // Beyond these the names go to the hash table like any other.
-  static constexpr size_t kMaxNumber = size_t{1} << 32;
-  static constexpr size_t kMaxSlot = size_t{1} << 20;
-
   struct Entry {
     Symbol* sym = nullptr;
     Symbol** slots = nullptr;
     uint32_t capacity = 0;
   };
-
-  static Symbol* make(std::string_view name) {
-    char* chars = static_cast<char*>(arena_alloc(name.size() + 1));
-    std::memcpy(chars, name.data(), name.size());
-    chars[name.size()] = '\0';
-    return arena_new<Symbol>(chars, name.size(), hash_bytes(name));
-  }
 
   std::vector<Entry> rows_[3];
 };
@@ -150,8 +176,17 @@ Symbol* intern(std::string_view name) {
   size_t n;
   long slot;
   if (NumberedNames::parse(name, &letter, &n, &slot))
-    if (Symbol* s = numbered().intern(name, letter, n, slot)) return s;
+    if (Symbol* s = numbered().find(letter, n, slot)) return s;
   return table().intern(name);
+}
+
+Symbol* intern_generated(char letter, size_t n, long slot) { return numbered().make(letter, n, slot); }
+
+bool generated_name_parts(std::string_view name, char* letter, size_t* n, long* slot) {
+  int index;
+  if (!NumberedNames::parse(name, &index, n, slot)) return false;
+  *letter = name[1];
+  return true;
 }
 
 Value getprop(const Symbol* sym, const Symbol* key) {

@@ -95,7 +95,7 @@ struct NameGen {
   long count = 0;
   Ref* draw() {
     ++count;
-    return make_Ref(intern(prefix + std::to_string(count)));
+    return make_Ref(intern_generated(prefix[1], static_cast<size_t>(count)));
   }
 };
 
@@ -109,6 +109,11 @@ Ref* gen_kvar() { return kvar_gen->draw(); }
 
 Ref* extend_var(Value ref, long i) {
   Ref* r = node_cast<Ref>("extend-var", ref);
+  char letter;
+  size_t n;
+  long slot;
+  if (i >= 0 && generated_name_parts(r->id->view(), &letter, &n, &slot) && slot < 0)
+    return make_Ref(intern_generated(letter, n, i));
   std::string name(r->id->view());
   name += '_';
   name += std::to_string(i);

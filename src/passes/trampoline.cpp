@@ -43,7 +43,7 @@ Symbol* op_instanceof;
 
 Ref* gen_tvar() {
   ++tvar_counter;
-  return make_Ref(intern("_t" + std::to_string(tvar_counter)));
+  return make_Ref(intern_generated('t', static_cast<size_t>(tvar_counter)));
 }
 
 // ---- the entry and the generic operation -----------------------------------

@@ -1,19 +1,20 @@
-// Interning: one symbol per name, also for the generated names that are
-// kept by number (_v12, _k3, _t40, _v12_0) and for the look-alikes that
-// are not (leading zeros, other letters, no number).
+// Interning: one symbol per name, also for the generated names that the
+// generators keep by number (_v12, _k3, _t40, _v12_0), whichever of the
+// generator and intern() comes first, and the look-alikes that are not
+// generated names (leading zeros, other letters, no number).
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "core/arena.h"
 #include "core/symbol.h"
 
 namespace tarnwick {
 namespace {
 
 TEST(Symbol, OneSymbolPerName) {
-  const char* names[] = {"_v1",  "_v12", "_k3",  "_t40",   "_v12_0", "_v12_31", "_v9_1000000", "_v05",
-                         "_v5_01", "_v0", "_x1", "_v",   "_v1_",  "_v1_2_3", "v12",     "_V1",        "x",
-                         "_t4294967296", "_v3_1048576"};
+  const char* names[] = {"_v1",  "_v12", "_k3",    "_t40",    "_v12_0", "_v12_31", "_v05", "_v5_01",
+                         "_v0",  "_x1",  "_v",     "_v1_",    "_v1_2_3", "v12",    "_V1",  "x"};
   for (const char* n : names) {
     Symbol* s = intern(n);
     EXPECT_EQ(s->view(), n);
@@ -22,12 +23,34 @@ TEST(Symbol, OneSymbolPerName) {
   EXPECT_NE(intern("_v05"), intern("_v5"));
   EXPECT_NE(intern("_v5_01"), intern("_v5_1"));
   EXPECT_NE(intern("_v1"), intern("_k1"));
-  // Slots of one name, created out of order, stay apart.
-  Symbol* a = intern("_v77_9");
-  Symbol* b = intern("_v77_0");
-  EXPECT_NE(a, b);
-  EXPECT_EQ(intern("_v77_9"), a);
-  EXPECT_EQ(intern("_v77_0"), b);
+}
+
+TEST(Symbol, GeneratedNamesAreTheSymbolsOfTheirText) {
+  // Made by the generator first, then read by intern().
+  Symbol* g = intern_generated('v', 910001);
+  EXPECT_EQ(g->view(), "_v910001");
+  EXPECT_EQ(intern("_v910001"), g);
+  Symbol* slot = intern_generated('v', 910001, 7);
+  EXPECT_EQ(slot->view(), "_v910001_7");
+  EXPECT_EQ(intern("_v910001_7"), slot);
+  EXPECT_NE(intern_generated('v', 910001, 0), slot);
+  // Read by intern() first (a name in the input), then generated.
+  Symbol* early = intern("_k920002");
+  EXPECT_EQ(intern_generated('k', 920002), early);
+  Symbol* early_slot = intern("_v910002_3");
+  EXPECT_EQ(intern_generated('v', 910002, 3), early_slot);
+  EXPECT_EQ(intern_generated('t', 930003), intern("_t930003"));
+}
+
+TEST(Symbol, NamesInTheInputCostTheirLengthOnly) {
+  // A generated-looking name with a huge number or slot is an ordinary
+  // symbol: nothing is set aside up to its number.
+  size_t before = arena_bytes_used();
+  intern("_v99999999999");
+  intern("_v1_1000000");
+  intern("_t4294967296");
+  intern("_k18446744073709551615");
+  EXPECT_LT(arena_bytes_used() - before, 1024u);
 }
 
 }  // namespace
