@@ -29,7 +29,11 @@ struct FieldSpec {
   bool child;
   Value (*get)(const Node*);
   void (*set)(Node*, Value);
+  uint32_t (*offset)();
 };
+
+// The word fields (NODE, LIST, ANY) must hold their Value's bits.
+static_assert(sizeof(Node*) == sizeof(Value) && sizeof(Value) == sizeof(uintptr_t));
 
 const FieldSpec kFieldSpecs[] = {
 #define TW_FIELD(Cpp, Field, Name, Kind, FieldClass, Child)                                     \
@@ -39,7 +43,12 @@ const FieldSpec kFieldSpecs[] = {
    ClassId::FieldClass,                                                                         \
    (Child) != 0,                                                                                \
    [](const Node* n) -> Value { return box(static_cast<const Cpp*>(n)->Field); },              \
-   [](Node* n, Value v) { unbox(v, static_cast<Cpp*>(n)->Field); }},
+   [](Node* n, Value v) { unbox(v, static_cast<Cpp*>(n)->Field); },                            \
+   []() -> uint32_t {                                                                           \
+     static const Cpp probe;                                                                    \
+     return static_cast<uint32_t>(reinterpret_cast<const char*>(&probe.Field) -                 \
+                                  reinterpret_cast<const char*>(static_cast<const Node*>(&probe))); \
+   }},
 #include "ast/nodes.def"
 };
 
@@ -117,6 +126,7 @@ struct Descriptors {
     for (size_t i = 0; i < std::size(kFieldSpecs); ++i) {
       const FieldSpec& s = kFieldSpecs[i];
       fields[i] = FieldDesc{intern(s.name), s.name, s.kind, s.node_class, s.child, s.owner, s.get, s.set};
+      fields[i].offset = s.offset();
     }
     for (const ClassSpec& s : kClassSpecs) {
       ClassDesc& d = classes[static_cast<int>(s.id)];

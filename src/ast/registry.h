@@ -6,6 +6,7 @@
 // visit them) and the checked forms of its operations as procedure values.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,16 @@ struct FieldDesc {
   void (*set)(Node*, Value);      // direct write, nothing tested
   Procedure* getter = nullptr;    // _X-f
   Procedure* setter = nullptr;    // _X-f-set!
+  // Where the field lies in its node.  A NODE, LIST or ANY field (every
+  // child is one) is one word that holds exactly the bits of its Value:
+  // the walks read and write children through these.
+  uint32_t offset = 0;
+  Value word(const Node* n) const {
+    Value v;
+    std::memcpy(&v, reinterpret_cast<const char*>(n) + offset, sizeof v);
+    return v;
+  }
+  void set_word(Node* n, Value v) const { std::memcpy(reinterpret_cast<char*>(n) + offset, &v, sizeof v); }
 };
 
 enum class Module : uint8_t { js_nodes, js_nodes_extra };

@@ -43,15 +43,24 @@ Node* walk_children(ClassId c, int op, Node* n, Value env, Value p, const Value*
   Value args[6];
   args[1] = env;
   for (int i = 0; i < k; ++i) args[2 + i] = extra[i];
+  // p is tested once, before its first call, in the name of the place
+  // that calls it first.
+  bool tested = false;
+  auto test = [&](const char* where) {
+    if (tested) return;
+    check_procedure(where, p, nargs);
+    tested = true;
+  };
   for (const FieldDesc* f : class_desc(c).children) {
+    Value child = f->word(n);
     if (f->kind == FieldKind::LIST) {
-      Value l = f->get(n);
+      Value l = child;
       if (rewrites(op)) {
         // An explicit loop over the cells; the list itself stays in place.
         for (;;) {
           if (l.is_nil()) break;
           if (!l.is_pair()) type_error("loop", "pair", l);
-          check_procedure("loop", p, nargs);
+          test("loop");
           args[0] = car(l);
           set_car_x(l, apply_unchecked(p, args, nargs));
           l = cdr(l);
@@ -59,19 +68,19 @@ Node* walk_children(ClassId c, int op, Node* n, Value env, Value p, const Value*
       } else {
         const char* elem = t.element_names[op][static_cast<int>(c)];
         for (; l.is_pair(); l = cdr(l)) {
-          check_procedure(elem, p, nargs);
+          test(elem);
           args[0] = car(l);
           apply_unchecked(p, args, nargs);
         }
       }
       continue;
     }
-    check_procedure(who, p, nargs);
-    args[0] = f->get(n);
+    test(who);
+    args[0] = child;
     Value r = apply_unchecked(p, args, nargs);
     if (!rewrites(op)) continue;
     if (f->kind == FieldKind::NODE && !is_a(r, f->node_class)) type_error(who, class_name_view(f->node_class), r);
-    f->set(n, r);
+    f->set_word(n, r);
   }
   return n;
 }
