@@ -28,10 +28,7 @@ Pass::Pass(const char* name, DefaultFn default_method)
 
 Node* Pass::default_thunk(const PassMethod& m, Node* n, Value env) { return m.pass->default_fn_(*m.pass, n, env); }
 
-Node* Pass::checked(Value v, Value env) const {
-  if (!v.is_node()) type_error(checked_name_, "Node", v);
-  return (*this)(v.as_node(), env);
-}
+void Pass::not_a_node(Value v) const { type_error(checked_name_, "Node", v); }
 
 Node* Pass::run(const char* who, Value tree, Value env) const {
   if (!tree.is_node()) type_error(who, "Node", tree);

@@ -59,7 +59,10 @@ class Pass {
     return m->thunk(*m, n, env);
   }
   // The checked call: `v` must be a Node (type error naming `_NAME`).
-  Node* checked(Value v, Value env) const;
+  Node* checked(Value v, Value env) const {
+    if (!v.is_node()) not_a_node(v);
+    return (*this)(v.as_node(), env);
+  }
   // A pass's entry (`cps-transform!` and the like): `tree` must be a Node
   // (type error naming `who`), then the direct call.
   Node* run(const char* who, Value tree, Value env) const;
@@ -81,6 +84,7 @@ class Pass {
     return reinterpret_cast<Node* (*)(T*, Value)>(m.fn)(static_cast<T*>(n), env);
   }
   static Node* default_thunk(const PassMethod& m, Node* n, Value env);
+  [[noreturn]] void not_a_node(Value v) const;
   void attach_method(ClassId c, Node* (*thunk)(const PassMethod&, Node*, Value), void (*fn)());
 
   const char* name_;
