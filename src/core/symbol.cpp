@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -145,9 +144,15 @@ class NumberedNames {
     }
     if (*place == nullptr) {
       char text[48];
-      int len = slot < 0 ? std::snprintf(text, sizeof text, "_%c%zu", letter, n)
-                         : std::snprintf(text, sizeof text, "_%c%zu_%ld", letter, n, slot);
-      std::string_view name(text, static_cast<size_t>(len));
+      size_t len = 0;
+      text[len++] = '_';
+      text[len++] = letter;
+      len += decimal(n, text + len);
+      if (slot >= 0) {
+        text[len++] = '_';
+        len += decimal(static_cast<size_t>(slot), text + len);
+      }
+      std::string_view name(text, len);
       Symbol* s = table().lookup(name);
       *place = s != nullptr ? s : SymbolTable::make_symbol(name, hash_bytes(name));
     }
@@ -155,6 +160,18 @@ class NumberedNames {
   }
 
  private:
+  // Writes v in decimal at out; returns the number of digits.
+  static size_t decimal(size_t v, char* out) {
+    char digits[24];
+    size_t k = 0;
+    do {
+      digits[k++] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v != 0);
+    for (size_t i = 0; i < k; ++i) out[i] = digits[k - 1 - i];
+    return k;
+  }
+
   struct Entry {
     Symbol* sym = nullptr;
     Symbol** slots = nullptr;
