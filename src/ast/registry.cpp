@@ -261,17 +261,13 @@ void check_field_value(const char* who, const FieldDesc& f, Value v) {
   if (!ok) type_error(who, expected_type_name(f), v);
 }
 
-}  // namespace tarnwick
-
-namespace tarnwick {
-
 NodeOrigin node_origin;
 
 void node_cast_error(const char* who, ClassId expected, Value v) { type_error(who, class_name_view(expected), v); }
 
 Value node_location(const Node* n) {
   if (n->pos == 0 || !node_origin.input.is_obj()) return Value::False();
-  return list({intern("at"), node_origin.input, Value::fixnum(n->pos)});
+  return make_location(node_origin.input, n->pos);
 }
 
 }  // namespace tarnwick

@@ -36,6 +36,11 @@ const char* Error::what() const noexcept {
   return what_.c_str();
 }
 
+Value make_location(Value name, long pos) {
+  static Symbol* const at = intern("at");
+  return list({at, name, Value::fixnum(pos)});
+}
+
 void raise(std::string_view proc, std::string_view msg, Value obj) {
   prepare_unwind();
   throw Error(make_string(proc), std::string(msg), obj);

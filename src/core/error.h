@@ -32,6 +32,10 @@ struct Error : std::exception {
   mutable std::string what_;
 };
 
+// An error location: the list (at NAME POS), POS the input position just
+// after the offending token.
+Value make_location(Value name, long pos);
+
 [[noreturn]] void raise(std::string_view proc, std::string_view msg, Value obj);
 [[noreturn]] void raise(Value proc, std::string_view msg, Value obj);
 [[noreturn]] void raise_at(std::string_view proc, std::string_view msg, Value obj, Value location);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -44,18 +45,6 @@ bool slurp(int fd, const char** out, size_t* out_len) {
   return true;
 }
 
-void write_all(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      raise("write", std::string("Can't write: ") + std::strerror(errno), Value::fixnum(fd));
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-}
-
 }  // namespace
 
 InputPort* open_input_file(std::string_view path, std::string_view who) {
@@ -88,9 +77,24 @@ InputPort* open_input_string(std::string_view name, std::string_view text) {
 
 void close_input_port(InputPort* p) { p->closed = true; }
 
+void raise_write_error(std::string_view name, int err) {
+  raise("write", std::string("Can't write the output: ") + std::strerror(err), make_string(name));
+}
+
+void write_all(int fd, std::string_view text, std::string_view name) {
+  while (!text.empty()) {
+    ssize_t w = ::write(fd, text.data(), std::min(text.size(), size_t{1} << 30));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      raise_write_error(name, errno);
+    }
+    text.remove_prefix(static_cast<size_t>(w));
+  }
+}
+
 void OutputPort::flush() {
   if (fd < 0 || buf.empty()) return;
-  write_all(fd, buf.data(), buf.size());
+  write_all(fd, buf, name);
   buf.clear();
 }
 
@@ -98,18 +102,18 @@ OutputPort* open_output_file(std::string_view path, std::string_view who) {
   std::string p(path);
   int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) raise(who, std::string("Can't open file for output: ") + std::strerror(errno), make_string(path));
-  return arena_new<OutputPort>(fd, false);
+  return arena_new<OutputPort>(fd, false, make_string(path)->chars);
 }
 
-OutputPort* open_output_string() { return arena_new<OutputPort>(-1, false); }
+OutputPort* open_output_string() { return arena_new<OutputPort>(-1, false, "string"); }
 
 OutputPort* stdout_port() {
-  static OutputPort* p = arena_new<OutputPort>(1, true);
+  static OutputPort* p = arena_new<OutputPort>(1, true, "stdout");
   return p;
 }
 
 OutputPort* stderr_port() {
-  static OutputPort* p = arena_new<OutputPort>(2, true);
+  static OutputPort* p = arena_new<OutputPort>(2, true, "stderr");
   return p;
 }
 

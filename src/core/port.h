@@ -31,7 +31,8 @@ struct OutputPort : Obj {
   int fd;              // -1 for a string port
   bool closed = false;
   bool is_stdio;       // standard output or error: never closed for real
-  OutputPort(int f, bool stdio) : Obj(ObjKind::OutputPort), fd(f), is_stdio(stdio) {}
+  const char* name;    // what a failed write names: the file, "stdout", ...
+  OutputPort(int f, bool stdio, const char* n) : Obj(ObjKind::OutputPort), fd(f), is_stdio(stdio), name(n) {}
 
   void put(char c) { buf.push_back(c); }
   void write(std::string_view s) { buf.append(s.data(), s.size()); }
@@ -40,6 +41,11 @@ struct OutputPort : Obj {
   // Writes the buffer to the descriptor (string ports keep it).
   void flush();
 };
+
+// Writes all of `text` to `fd`; a failure raises ("write" "Can't write the
+// output: REASON" name), as does raise_write_error for the errno `err`.
+void write_all(int fd, std::string_view text, std::string_view name);
+[[noreturn]] void raise_write_error(std::string_view name, int err);
 
 // Creates (truncates) the file at once; raises an Error naming `who` when
 // it cannot be opened.

@@ -28,23 +28,8 @@ bool is_stdio_name(const std::optional<std::string>& file) { return !file || *fi
   raise("open-output-file", std::string("Can't open file for output: ") + std::strerror(err), make_string(name));
 }
 
-[[noreturn]] void cannot_write(const std::string& name, int err) {
-  raise("write", std::string("Can't write the output: ") + std::strerror(err), make_string(name));
-}
-
-void write_fd(int fd, std::string_view text, const std::string& name) {
-  while (!text.empty()) {
-    ssize_t w = ::write(fd, text.data(), std::min(text.size(), size_t{1} << 30));
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      cannot_write(name, errno);
-    }
-    text.remove_prefix(static_cast<size_t>(w));
-  }
-}
-
 void close_fd(int fd, const std::string& name) {
-  if (::close(fd) != 0 && errno != EINTR) cannot_write(name, errno);
+  if (::close(fd) != 0 && errno != EINTR) raise_write_error(name, errno);
 }
 
 std::string dir_of(const std::string& path) {
@@ -104,11 +89,11 @@ void replace_regular(const OutputPath& o, std::string_view text, const std::stri
   try {
     // Best effort: a temporary file that keeps 0600 is still the text.
     (void)::fchmod(fd, o.exists ? (o.st.st_mode & 07777) : new_file_mode());
-    write_fd(fd, text, name);
+    write_all(fd, text, name);
     int done = fd;
     fd = -1;
     close_fd(done, name);
-    if (::rename(tmp.c_str(), o.path.c_str()) != 0) cannot_write(name, errno);
+    if (::rename(tmp.c_str(), o.path.c_str()) != 0) raise_write_error(name, errno);
   } catch (...) {
     if (fd >= 0) ::close(fd);
     ::unlink(tmp.c_str());
@@ -124,7 +109,7 @@ void write_special(const OutputPath& o, std::string_view text, const std::string
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) cannot_open(name, errno);
   try {
-    write_fd(fd, text, name);
+    write_all(fd, text, name);
   } catch (...) {
     ::close(fd);
     throw;
@@ -176,7 +161,7 @@ int Command::run(const std::function<int()>& body) {
   // Reported on the big stack too: writing out an error's object recurses.
   bool ok = false;
   run_on_big_stack([&] { ok = guarded([&] { status = body(); }); });
-  if (!guarded([&] { flush_out(); }) || !ok) status = kFailureStatus;
+  if (!guarded([&] { out_->flush(); }) || !ok) status = kFailureStatus;
   try {
     err_->flush();
   } catch (const Error&) {
@@ -217,8 +202,8 @@ void Command::write_output(const std::optional<std::string>& file, std::string_v
       out_->write(text);
       return;
     }
-    flush_out();
-    write_fd(out_->fd, text, "stdout");
+    out_->flush();
+    write_all(out_->fd, text, out_->name);
     return;
   }
   OutputPath o = resolve_output(*file);
@@ -229,11 +214,6 @@ void Command::write_output(const std::optional<std::string>& file, std::string_v
     write_special(o, text, *file);
 }
 
-void Command::flush_out() {
-  if (out_->fd < 0 || out_->buf.empty()) return;
-  write_fd(out_->fd, out_->buf, "stdout");
-  out_->buf.clear();
-}
 
 std::string Command::place(const Error& e) const {
   Value loc = e.location;

@@ -72,7 +72,6 @@ class Command {
 
  private:
   std::string place(const Error& e) const;
-  void flush_out();  // what the standard output's buffer holds
 
   std::string name_;
   OutputPort* out_;

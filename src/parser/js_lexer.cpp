@@ -47,7 +47,6 @@ bool initialised = false;
 bool future_reserved_flag = false;
 Symbol* sym_reserved = nullptr;
 Symbol* sym_future_reserved = nullptr;
-Symbol* sym_at = nullptr;
 Symbol* kind_symbols[kNumTokKinds] = {};
 BString* shared_values[kNumTokKinds] = {};
 std::unordered_map<const Symbol*, TokKind> kind_of_symbol;
@@ -159,7 +158,6 @@ void js_lexer_init() {
   future_reserved_flag = true;
   sym_reserved = intern("reserved");
   sym_future_reserved = intern("future-reserved");
-  sym_at = intern("at");
   for (int i = 0; i < kNumTokKinds; ++i) {
     const TokInfo& info = kTokInfo[i];
     auto k = static_cast<TokKind>(i);
@@ -325,10 +323,10 @@ Value token_value(const Token& t) {
 
 Value token_location(const Token& t) {
   if (!t.has_location) return Value::False();
-  return list({sym_at, t.port->name, Value::fixnum(static_cast<long>(t.end))});
+  return make_location(t.port->name, static_cast<long>(t.end));
 }
 
-Value the_coord(InputPort* in) { return list({sym_at, in->name, Value::fixnum(static_cast<long>(in->pos))}); }
+Value the_coord(InputPort* in) { return make_location(in->name, static_cast<long>(in->pos)); }
 
 bool JS_reserved_id_p(std::string_view name) {
   js_lexer_init();

@@ -28,16 +28,12 @@ namespace {
 
 struct DeclCollector : StructObj {
   static const StructType type;
-  long count = 0;
-  ListBuilder names;
+  ListBuilder names;  // in source order, duplicates kept
   DeclCollector() : StructObj(&type) {}
 
-  void add(Node* name) {
-    names.push(name);
-    ++count;
-  }
+  void add(Node* name) { names.push(name); }
   // The hoisted list of the scope: a Var-Decl-List of the names, or false.
-  Value var_decl() const { return count > 0 ? Value(make_Var_Decl_List(names.done())) : Value::False(); }
+  Value var_decl() const { return names.done().is_pair() ? Value(make_Var_Decl_List(names.done())) : Value::False(); }
 };
 const StructType DeclCollector::type{"var-decl-collector"};
 

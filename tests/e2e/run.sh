@@ -96,6 +96,27 @@ else
   fail "runtime tests"
 fi
 
+# compiled_prints LABEL SOURCE OUT EXPECTED WHAT: SOURCE compiled to OUT.js
+# and run with the runtime prints exactly the file EXPECTED (named WHAT in
+# the report).
+compiled_prints() {
+  label=$1 src=$2 out=$3 expected=$4 what=$5
+  if ! compile "$src" "$out.js"; then
+    fail "$label: compile failed: $(first_line "$out.js.err")"
+    return
+  fi
+  run_node "$here/runtime.js" "$out.js" >"$out.run" 2>"$out.run.err"
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    fail "$label: the compiled program fails: $(failure "$out.run.err" $status)"
+  elif cmp -s "$expected" "$out.run"; then
+    pass "$label"
+  else
+    fail "$label: output differs from $what:"
+    diff "$expected" "$out.run" | head -n 6 | cut -c 1-300
+  fi
+}
+
 # ---- 2. the corpus ----------------------------------------------------------
 # (The corpus' check.mjs is not used: with a prelude its runner's own global
 # loop index is the programs' global i, and shootout-hash never ends.)
@@ -109,20 +130,7 @@ else
       fail "corpus $name: no $name.expected"
       continue
     fi
-    if ! compile "$src" "$out.js"; then
-      fail "corpus $name: compile failed: $(first_line "$out.js.err")"
-      continue
-    fi
-    run_node "$here/runtime.js" "$out.js" >"$out.run" 2>"$out.run.err"
-    status=$?
-    if [ "$status" -ne 0 ]; then
-      fail "corpus $name: the compiled program fails: $(failure "$out.run.err" $status)"
-    elif ! cmp -s "$corpus/$name.expected" "$out.run"; then
-      fail "corpus $name: output differs from $name.expected:"
-      diff "$corpus/$name.expected" "$out.run" | head -n 6 | cut -c 1-300
-    else
-      pass "corpus $name"
-    fi
+    compiled_prints "corpus $name" "$src" "$out" "$corpus/$name.expected" "$name.expected"
   done
 fi
 
@@ -138,20 +146,7 @@ differential() {
     fail "$name: the program itself fails under node: $(failure "$out.direct.err" $status)"
     return
   fi
-  if ! compile "$src" "$out.js"; then
-    fail "$name: compile failed: $(first_line "$out.js.err")"
-    return
-  fi
-  run_node "$here/runtime.js" "$out.js" >"$out.run" 2>"$out.run.err"
-  status=$?
-  if [ "$status" -ne 0 ]; then
-    fail "$name: the compiled program fails: $(failure "$out.run.err" $status)"
-  elif cmp -s "$out.direct" "$out.run"; then
-    pass "$name"
-  else
-    fail "$name: output differs from the direct run:"
-    diff "$out.direct" "$out.run" | head -n 6 | cut -c 1-300
-  fi
+  compiled_prints "$name" "$src" "$out" "$out.direct" "the direct run"
 }
 
 for src in "$here"/programs/*.js; do

@@ -11,6 +11,7 @@
 #include "core/port.h"
 #include "core/stack.h"
 #include "driver/startup.h"
+#include "driver/tarnwick.h"
 #include "parser/js_parser.h"
 #include "passes/cpstrans.h"
 #include "passes/finalize.h"
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
     try {
       tarnwick_init();
       InputPort* in = open_input_stdin();
-      Node* tree = parse(in, PragmaSource([]() -> Value { raise("parse", "An error occured in parsing process", Value::False()); }));
+      Node* tree = parse(in, PragmaSource(reject_pragma));
       tree = var_decl_normal_form_x(tree);
       if (last >= 1) cps_transform_x(tree);
       if (last >= 2) optim_administrative_x(tree);
