@@ -18,6 +18,13 @@ namespace tarnwick {
 // "output-port" and "Node", tested only after every pass has run); both
 // errors name "tarnwick-compile-file".  `var_list` (the -a pairs) is not
 // used.  Neither port is flushed or closed.
+//
+// Without `verbose`, the trampoline's tree is never made: the optimised
+// tree is planned and its trampoline tests printed as they are met
+// (driver/fast_out.h), with the same output and the same errors; the
+// environment variable TARNWICK_STAGED, set and not empty, forces the
+// staged way, which tarnwick_compile_file_staged always takes.
 Value tarnwick_compile_file(Value input, Value output, Value var_list);
+Value tarnwick_compile_file_staged(Value input, Value output, Value var_list);
 
 }  // namespace tarnwick

@@ -32,9 +32,13 @@ void verbose_init() {
   if (!verbose_key) verbose_key = intern("verbose");
 }
 
-Value verbose(std::initializer_list<Value> values) {
+bool verbose_p() {
   verbose_init();
-  if (!config(verbose_key).truthy()) return Value::False();
+  return config(verbose_key).truthy();
+}
+
+Value verbose(std::initializer_list<Value> values) {
+  if (!verbose_p()) return Value::False();
   OutputPort* err = stderr_port();
   for (Value v : values) display(err, v);
   err->put('\n');

@@ -19,6 +19,9 @@ void verbose_init();
 // writes nothing and returns false.  The setting is read on every call.
 Value verbose(std::initializer_list<Value> values);
 
+// Whether `config` of `verbose` is true now.
+bool verbose_p();
+
 template <class... V>
 Value verbose(V... values) {
   return verbose({Value(values)...});

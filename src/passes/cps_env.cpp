@@ -107,6 +107,13 @@ NameGen* var_gen = nullptr;
 Ref* gen_var() { return var_gen->draw(); }
 Ref* gen_kvar() { return kvar_gen->draw(); }
 
+CpsNameCounts cps_name_counts() { return {var_gen->count, kvar_gen->count}; }
+
+void set_cps_name_counts(CpsNameCounts counts) {
+  var_gen->count = counts.v;
+  kvar_gen->count = counts.k;
+}
+
 Ref* extend_var(Value ref, long i) {
   Ref* r = node_cast<Ref>("extend-var", ref);
   char letter;

@@ -67,6 +67,15 @@ Ref* gen_kvar();
 // `ref` must be a Ref (type error naming "extend-var").
 Ref* extend_var(Value ref, long i);
 
+// How many _v and _k names have been drawn, and setting the counters back
+// (for comparing two compiles of one input in one process).
+struct CpsNameCounts {
+  long v;
+  long k;
+};
+CpsNameCounts cps_name_counts();
+void set_cps_name_counts(CpsNameCounts counts);
+
 // ---- shared names of the output -------------------------------------------------
 
 // The parameter of every function whose argument is ignored, and the one

@@ -39,21 +39,16 @@ Node* finalize_x(Value tree) {
   return expand_var_decl_x().run("finalize!", tree, Value::False());
 }
 
-// ---- methods -----------------------------------------------------------------------
+// ---- one node's finalisation -----------------------------------------------
 
-namespace {
-
-Node* expand_var_program(Var_Program* n, Value env) {
-  expand_var_decl_x().walk(n, env);
-  if (n->var_decl.is_false()) return n;
+void finalize_var_program(Var_Program* n) {
+  if (n->var_decl.is_false()) return;
   Block* body = node_cast<Block>("expand-var-decl!-Var-Program", n->body);
   body->stmts = cons(n->var_decl, body->stmts);
   n->var_decl = Value::False();
-  return n;
 }
 
-Node* expand_var_fun(Var_Fun* n, Value env) {
-  expand_var_decl_x().walk(n, env);
+void finalize_var_fun(Var_Fun* n) {
   // An empty source function's body is the lone return of R(undefined).
   if (!isa<Block>(n->body)) n->body = make_Block(list({n->body}));
   auto* body = cast<Block>(n->body);
@@ -61,6 +56,21 @@ Node* expand_var_fun(Var_Fun* n, Value env) {
   if (n->var_decl.truthy()) stmts = cons(n->var_decl, stmts);
   body->stmts = cons(this_declaration(), stmts);
   n->var_decl = Value::False();
+}
+
+// ---- methods -----------------------------------------------------------------------
+
+namespace {
+
+Node* expand_var_program(Var_Program* n, Value env) {
+  expand_var_decl_x().walk(n, env);
+  finalize_var_program(n);
+  return n;
+}
+
+Node* expand_var_fun(Var_Fun* n, Value env) {
+  expand_var_decl_x().walk(n, env);
+  finalize_var_fun(n);
   return n;
 }
 

@@ -19,4 +19,10 @@ Node* finalize_x(Value tree);
 // The generic operation expand-var-decl! (node, false): returns the node.
 Pass& expand_var_decl_x();
 
+// What its methods do to one node once its children are finalised: the
+// program's hoisted list put in front of its body; a function's body made
+// a block that begins with var _this = this; and its hoisted list.
+void finalize_var_program(Var_Program* n);
+void finalize_var_fun(Var_Fun* n);
+
 }  // namespace tarnwick

@@ -38,13 +38,22 @@ Continu* empty_continuation;  // function(){}
 Symbol* op_incr;
 Symbol* op_less;
 Symbol* op_instanceof;
+TrampolineParts parts;
 
 }  // namespace
 
-Ref* gen_tvar() {
-  ++tvar_counter;
-  return make_Ref(intern_generated('t', static_cast<size_t>(tvar_counter)));
+Ref* gen_tvar() { return make_Ref(intern_generated('t', static_cast<size_t>(draw_tvars(1)))); }
+
+long tvar_drawn() { return tvar_counter; }
+void set_tvar_drawn(long drawn) { tvar_counter = drawn; }
+
+long draw_tvars(long count) {
+  const long first = tvar_counter + 1;
+  tvar_counter += count;
+  return first;
 }
+
+const TrampolineParts& trampoline_parts() { return parts; }
 
 // ---- the entry and the generic operation -----------------------------------
 
@@ -60,6 +69,19 @@ Node* trampoline_x(Value tree) {
 
 // ---- builders --------------------------------------------------------------------
 
+namespace {
+
+// The allocator of the tree's own trampoline tests.
+struct InArena {
+  template <class T>
+  T* node() {
+    return arena_new<T>();
+  }
+  Pair* cons(Value a, Value d) { return arena_new<Pair>(a, d); }
+};
+
+}  // namespace
+
 bool simple_operand_p(Value node) { return Ref_p(node) || Literal_p(node); }
 
 Var_Decl_List* new_init(Value var, Value val) {
@@ -72,27 +94,10 @@ Node* make_trampoline_test_inlined(Value call) {
   Call* c = node_cast<Call>("make-trampoline-test-inlined", call);
   Value args = c->args;
   if (!args.is_pair() || !cdr(args).is_nil()) return make_Return(c);
-  Ref* a = gen_tvar();
-  Ref* b = gen_tvar();
-  Value f = c->fun;
-  Value x = car(args);
-  ListBuilder stmts;
-  if (!simple_operand_p(f)) {
-    stmts.push(new_init(a, f));
-    f = a;
-  }
-  if (!simple_operand_p(x)) {
-    stmts.push(new_init(b, x));
-    x = b;
-  }
-  Node* fn = f.as_node();
-  Node* test = make_Binary(counter_name, op_less, bound);
-  Node* direct = make_Call(fn, list({x}));
-  Node* suspended = make_New(tramp_class_name, list({f, x}));
-  auto* ret = make_Return(make_Sequence(list({make_Postfix(counter_name, op_incr), make_Cond(test, direct, suspended)})));
-  if (stmts.done().is_nil()) return ret;
-  stmts.push(ret);
-  return make_Block(stmts.done());
+  const long first = draw_tvars(2);
+  InArena in_arena;
+  auto name = [first](int i) { return make_Ref(intern_generated('t', static_cast<size_t>(first + i))); };
+  return build_trampoline_test(c->fun, car(args), name, in_arena);
 }
 
 Block* make_trampoline_loop(Node* body) {
@@ -141,6 +146,7 @@ void trampoline_init() {
   op_incr = intern("++");
   op_less = intern("<");
   op_instanceof = intern("instanceof");
+  parts = {counter_name, bound, tramp_class_name, op_incr, op_less};
   Pass& pass = trans_trampoline_x();
   pass.attach<Call_Cps>(trampoline_call<Call_Cps>);
   pass.attach<Call_Cont>(trampoline_call<Call_Cont>);

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "ast/nodes.h"
+#include "core/arena.h"
+#include "core/error.h"
 #include "core/value.h"
 #include "walk/pass.h"
 
@@ -47,5 +49,84 @@ Block* make_trampoline_loop(Node* body);
 
 // A new Ref named _t1, _t2, ...: the counter belongs to the process.
 Ref* gen_tvar();
+
+// The _t numbers drawn so far, and drawing `count` more at once (their
+// names are made only where they are used).
+long tvar_drawn();
+long draw_tvars(long count);
+// Sets the counter back to `drawn` (for comparing two compiles in one
+// process).
+void set_tvar_drawn(long drawn);
+
+// ---- the trampoline test, built with any allocator --------------------------
+
+// The shared nodes every test uses (made by trampoline_init).
+struct TrampolineParts {
+  Ref* counter;      // _c_g
+  Number* bound;     // 40
+  Ref* tramp_class;  // __Tramp
+  Symbol* op_incr;
+  Symbol* op_less;
+};
+const TrampolineParts& trampoline_parts();
+
+// Whether the test of a call of one argument, F(X), needs a temporary,
+// and so comes out as a Block rather than a lone Return.
+inline bool trampoline_test_is_block(Value f, Value x) { return !simple_operand_p(f) || !simple_operand_p(x); }
+
+// The test of make_trampoline_test_inlined for F(X): `name(0)` and
+// `name(1)` give the Refs A and B, asked for only when used; `make`
+// allocates (`make.template node<T>()` a fresh T, `make.cons(a, d)` a
+// new pair).
+template <class Make, class Name>
+Node* build_trampoline_test(Value f, Value x, Name&& name, Make& make) {
+  const TrampolineParts& s = trampoline_parts();
+  auto list1 = [&](Value a) { return make.cons(a, Value::Nil()); };
+  auto list2 = [&](Value a, Value b) { return make.cons(a, list1(b)); };
+  Value stmts = Value::Nil();
+  Pair* last = nullptr;
+  auto push = [&](Node* stmt) {
+    Pair* cell = make.cons(stmt, Value::Nil());
+    if (last) last->cdr = cell; else stmts = cell;
+    last = cell;
+  };
+  auto declare = [&](Ref* var, Value val) {
+    auto* init = make.template node<Init>();
+    init->lhs = var;
+    init->rhs = node_cast<Node>("new-init", val);
+    auto* decls = make.template node<Var_Decl_List>();
+    decls->vars = list1(init);
+    push(decls);
+    return var;
+  };
+  if (!simple_operand_p(f)) f = declare(name(0), f);
+  if (!simple_operand_p(x)) x = declare(name(1), x);
+  auto* test = make.template node<Binary>();
+  test->lhs = s.counter;
+  test->op = s.op_less;
+  test->rhs = s.bound;
+  auto* direct = make.template node<Call>();
+  direct->fun = f.as_node();
+  direct->args = list1(x);
+  auto* suspended = make.template node<New>();
+  suspended->class_ = s.tramp_class;
+  suspended->args = list2(f, x);
+  auto* incr = make.template node<Postfix>();
+  incr->expr = s.counter;
+  incr->op = s.op_incr;
+  auto* choice = make.template node<Cond>();
+  choice->test = test;
+  choice->then = direct;
+  choice->else_ = suspended;
+  auto* seq = make.template node<Sequence>();
+  seq->exprs = list2(incr, choice);
+  auto* ret = make.template node<Return>();
+  ret->val = seq;
+  if (stmts.is_nil()) return ret;
+  push(ret);
+  auto* block = make.template node<Block>();
+  block->stmts = stmts;
+  return block;
+}
 
 }  // namespace tarnwick

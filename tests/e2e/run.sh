@@ -11,12 +11,19 @@
 #   4. the programs the compiler must refuse: each fails with status 1, one
 #      line on standard error holding its message, and no output file.
 #
+# Every compile of parts 2 to 4, and of more random programs that are only
+# compiled, is also made the staged way (TARNWICK_STAGED=1: the whole tree
+# through the trampoline and finalisation, then the printer); its status,
+# output and complaint must be the same bytes.
+#
 # The compiler is build/tarnwick; while it does not exist, build/pipeline-probe
 # (parse, the five passes, print) stands in for it, and part 4 is skipped.
 #   BUILD   build directory (default build at the top)
 #   KEEP=1  keep the compiled programs and outputs (the directory is shown)
 #   E2E_TIMEOUT  seconds per program run (default 60)
 #   E2E_SEEDS    seeds of the random programs (default "1 2 3 4")
+#   E2E_COMPARE_SEEDS  seeds of the random programs only compiled both ways
+#                (default 5 to 40)
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 here=$root/tests/e2e
@@ -76,6 +83,16 @@ failure() {
 
 first_line() { head -n 1 "$1" | cut -c 1-300; }
 
+# same_as_staged SOURCE OUTPUT STATUS: the staged compile of SOURCE ends with
+# STATUS and writes what the compile wrote (OUTPUT, if any, and OUTPUT.err).
+same_as_staged() {
+  [ "$compiler" = tarnwick ] || return 0
+  TARNWICK_STAGED=1 "$build/tarnwick" -i "$1" -o "$2.staged" 2>"$2.staged.err"
+  [ $? -eq "$3" ] || return 1
+  cmp -s "$2.err" "$2.staged.err" || return 1
+  if [ -e "$2" ]; then cmp -s "$2" "$2.staged"; else [ ! -e "$2.staged" ]; fi
+}
+
 # holds FILE "a*b*c": the first line of FILE holds a, then b, then c.
 holds() {
   text=$(head -n 1 "$1")
@@ -103,6 +120,10 @@ compiled_prints() {
   label=$1 src=$2 out=$3 expected=$4 what=$5
   if ! compile "$src" "$out.js"; then
     fail "$label: compile failed: $(first_line "$out.js.err")"
+    return
+  fi
+  if ! same_as_staged "$src" "$out.js" 0; then
+    fail "$label: the staged compile differs"
     return
   fi
   run_node "$here/runtime.js" "$out.js" >"$out.run" 2>"$out.run.err"
@@ -158,6 +179,18 @@ for seed in ${E2E_SEEDS:-1 2 3 4}; do
   node "$here/random_program.js" "$seed" >"$work/own/random-$seed.src.js"
   differential "random-$seed" "$work/own/random-$seed.src.js"
 done
+
+# More random programs, only compiled, both ways.
+if [ "$compiler" = tarnwick ]; then
+  same=0
+  for seed in ${E2E_COMPARE_SEEDS:-$(seq 5 40)}; do
+    src=$work/own/compare-$seed.src.js
+    node "$here/random_program.js" "$seed" >"$src"
+    compile "$src" "$src.out"
+    if same_as_staged "$src" "$src.out" $?; then same=$((same + 1)); else fail "random-$seed: the staged compile differs"; fi
+  done
+  pass "$same random programs compiled the same both ways"
+fi
 
 # ---- 4. programs the compiler refuses ----------------------------------------
 # name | what standard error must hold (fragments joined by *, in order) |
@@ -215,6 +248,7 @@ else
     elif ! holds "$dst.err" "$message"; then why="no \"$message\" in: $(first_line "$dst.err")"
     elif [ -e "$dst" ]; then why="the output file exists"
     elif [ -s "$dst.stdout" ]; then why="standard output is not empty"
+    elif ! same_as_staged "$src" "$dst" 1; then why="the staged compile differs"
     fi
     if [ -z "$why" ]; then pass "refused: $name"; else fail "refused: $name: $why"; fi
   done <"$work/rejects/table"

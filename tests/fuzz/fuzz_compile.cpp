@@ -3,8 +3,10 @@
 // the administrative-redex optimisation, trampoline insertion,
 // finalisation, and printing on one line.  A compile either succeeds, and
 // then the printed program is one line that our own parser reads back, or
-// it fails with the system's own Error.  Anything else (a crash, a
-// sanitizer report, another exception, output that does not reparse)
+// it fails with the system's own Error.  The staged compile (the whole
+// tree through the trampoline and finalisation) must give the same bytes,
+// or the same error.  Anything else (a crash, a sanitizer report, another
+// exception, output that does not reparse, the two compiles differing)
 // aborts.  Trees get deep (every statement's continuation nests the next),
 // so the work runs on a big stack, as a compile does.
 #include <cstdint>
@@ -22,6 +24,7 @@
 #include "driver/startup.h"
 #include "driver/tarnwick.h"
 #include "parser/js_parser.h"
+#include "../driver/both_ways.h"
 
 using namespace tarnwick;
 
@@ -40,24 +43,17 @@ Program* parse_text(std::string_view name, std::string_view text) {
   return parse(open_input_string(name, text), PragmaSource(reject_pragma));
 }
 
-// The compile of the command line, printed compressed; throws Error.  The
-// settings table is per thread: each compile gets a fresh one (verbose off).
-std::string compile(std::string_view input) {
-  config_init_x();
-  OutputPort* out = open_output_string();
-  tarnwick_compile_file(open_input_string("fuzz.js", input), out, Value::False());
-  // Ports live in the arena and are never destroyed: take the text out.
-  return std::move(out->buf);
-}
-
 bool too_deep(const Error& e) { return e.message.find("Nesting too deep") != std::string::npos; }
 
 void check(std::string_view input) {
   std::string printed;
   try {
-    printed = compile(input);
-  } catch (const Error&) {
-    return;  // refused, or past the nesting limit: a clean failure
+    testing_support::BothWays both = testing_support::compile_both_ways(input);
+    if (!(both.fast == both.staged))
+      fail("the compile and the staged compile differ:\n" + both.fast.text + "\n--- staged:\n" + both.staged.text,
+           input);
+    if (!both.fast.ok) return;  // refused, or past the nesting limit: a clean failure
+    printed = std::move(both.fast.text);
   } catch (const std::exception& e) {
     fail(std::string("the compile threw something else than an Error: ") + e.what(), input);
   } catch (...) {

@@ -1,0 +1,165 @@
+// Planning the trampoline: one walk over the optimised CPS tree that
+// numbers the calls and marks them, then finalisation of the functions
+// it met.  Nothing of the tree is changed until the walk has succeeded.
+#include "passes/trampoline_plan.h"
+
+#include <array>
+#include <limits>
+
+#include "ast/registry.h"
+#include "core/list.h"
+#include "core/stack.h"
+#include "passes/finalize.h"
+#include "passes/trampoline.h"
+#include "walk/walk.h"
+
+namespace tarnwick {
+
+namespace {
+
+bool is_trampolined_call(const Node* n) { return isa<Call_Cps>(n) || isa<Call_Cont>(n); }
+
+// The guard of this walk declines instead of raising: the trampoline's
+// own walk then reports the nesting as it always has.
+bool stack_nearly_out() {
+  char probe;
+  char* limit = stack_limit ? stack_limit : stack_limit_slow();
+  return &probe < limit;
+}
+
+// Per class: whether the walks visit exactly its children, as the planner
+// does.  Not so for For (its body is no child), for classes no walk
+// method serves, and for a class served by an ancestor's method that
+// knows fewer children.
+const std::array<bool, kNumClasses>& walked_like_its_children() {
+  static const std::array<bool, kNumClasses> table = [] {
+    std::array<bool, kNumClasses> t{};
+    const Generic<WalkFn>& walk = walk_generic(WalkOp::walk0_x);
+    for (int k = 0; k < kNumClasses; ++k) {
+      auto c = static_cast<ClassId>(k);
+      ClassId owner = c;
+      while (owner != ClassId::kCount && !walk.has_own_method(owner)) owner = superclass_of(owner);
+      t[k] = c != ClassId::For && owner != ClassId::kCount &&
+             class_desc(owner).children.size() == class_desc(c).children.size();
+    }
+    return t;
+  }();
+  return table;
+}
+
+class Planner {
+ public:
+  Planner(TrampolinePlan& plan, long base) : plan_(plan), base_(base) {}
+
+  // The node that replaces `n`, or null to decline.
+  Node* visit(Node* n) {
+    if (stack_nearly_out()) return nullptr;
+    const ClassId c = n->cls;
+    if (!walked_like_its_children()[static_cast<int>(c)]) return nullptr;
+    const bool call = is_trampolined_call(n);
+    bool one_arg = false;
+    size_t slot = 0;
+    if (call) {
+      Value args = static_cast<Call*>(n)->args;
+      one_arg = args.is_pair() && cdr(args).is_nil();
+      if (one_arg) {
+        slot = plan_.firsts.size();
+        plan_.firsts.push_back(0);
+      }
+    }
+    for (const FieldDesc* f : class_desc(c).children) {
+      Value v = f->word(n);
+      if (f->kind == FieldKind::LIST) {
+        for (; v.is_pair(); v = cdr(v)) {
+          Value e = car(v);
+          if (!e.is_node()) return nullptr;
+          Node* r = visit(e.as_node());
+          if (r == nullptr) return nullptr;
+          if (r != e.as_node()) replace_in_cell(v.as_pair(), r);
+        }
+        if (!v.is_nil()) return nullptr;
+        continue;
+      }
+      if (!v.is_node()) return nullptr;
+      Node* child = v.as_node();
+      Node* r = visit(child);
+      if (r == nullptr) return nullptr;
+      if (r == child) continue;
+      if (f->kind == FieldKind::NODE && !node_is_a(r, f->node_class)) return nullptr;
+      replace_in_field(n, f, r);
+    }
+    if (isa<Var_Fun>(n)) funs_.push_back(cast<Var_Fun>(n));
+    if (!call) return n;
+    auto* c_node = static_cast<Call*>(n);
+    if (!one_arg) return make_Return(c_node);
+    const long first = base_ + drawn_ + 1;
+    if (first + 1 > std::numeric_limits<uint32_t>::max()) return nullptr;
+    plan_.firsts[slot] = static_cast<uint32_t>(first);
+    drawn_ += 2;
+    if (trampoline_test_is_block(c_node->fun, car(c_node->args))) return make_Block(list({n}));
+    return make_Return(c_node);
+  }
+
+  void undo() {
+    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
+      if (it->cell)
+        it->cell->car = it->old;
+      else
+        it->field->set_word(it->parent, it->old);
+    }
+  }
+
+  long drawn() const { return drawn_; }
+  const std::vector<Var_Fun*>& funs() const { return funs_; }
+
+ private:
+  struct Replaced {
+    Pair* cell;  // a list's cell, or null for a field of `parent`
+    Node* parent;
+    const FieldDesc* field;
+    Value old;
+  };
+
+  void replace_in_cell(Pair* cell, Node* r) {
+    undo_.push_back({cell, nullptr, nullptr, cell->car});
+    cell->car = r;
+  }
+  void replace_in_field(Node* parent, const FieldDesc* f, Node* r) {
+    undo_.push_back({nullptr, parent, f, f->word(parent)});
+    f->set_word(parent, r);
+  }
+
+  TrampolinePlan& plan_;
+  long base_;
+  long drawn_ = 0;
+  std::vector<Var_Fun*> funs_;
+  std::vector<Replaced> undo_;
+};
+
+}  // namespace
+
+Node* plan_trampoline(Node* tree, TrampolinePlan& plan) {
+  trampoline_init();
+  finalize_init();
+  plan.firsts.clear();
+  plan.next = 0;
+  // The pipeline prints the root it had, whatever the trampoline returns.
+  if (is_trampolined_call(tree)) return nullptr;
+  Planner planner(plan, tvar_drawn());
+  Node* root = planner.visit(tree);
+  if (root == nullptr) {
+    planner.undo();
+    plan.firsts.clear();
+    return nullptr;
+  }
+  draw_tvars(planner.drawn());
+  if (isa<Program>(root)) {
+    auto* program = cast<Program>(root);
+    program->body = make_trampoline_loop(program->body);
+  }
+  for (Var_Fun* f : planner.funs()) finalize_var_fun(f);
+  if (isa<Var_Program>(root)) finalize_var_program(cast<Var_Program>(root));
+  return root;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,80 @@
+// The compile that prints the planned tree against the staged compile:
+// the same bytes, or the same error, from the same name counters; and a
+// plan that declines leaves the tree and the counters as they were.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ast/dump.h"
+#include "core/list.h"
+#include "core/symbol.h"
+#include "driver/startup.h"
+#include "passes/trampoline.h"
+#include "passes/trampoline_plan.h"
+#include "both_ways.h"
+
+namespace tarnwick::testing_support {
+namespace {
+
+std::string nested_functions(int depth) {
+  std::string s;
+  for (int i = 0; i < depth; ++i) s += "function f" + std::to_string(i) + "(a) { var b = a + 1; ";
+  s += "return b;";
+  for (int i = 0; i < depth; ++i) s += " }";
+  return s + "\nprint(f0(1));\n";
+}
+
+TEST(PlannedCompile, SameAsStaged) {
+  tarnwick_init();
+  const std::string cases[] = {
+      "",
+      "x = 1;",
+      "function f() {}\nf();",
+      "function f(a) { var b = a; return b + 1; }\nprint(f(2));",
+      "var o = {m: function (x) { return x * 2; }};\nprint(o.m(3), new Date(0).getTime());",
+      "var i = 0;\ndo { i++; } while (i < 3);\nprint(i);",
+      "var x = 1;\nL: while (true) { switch (x) { case 1: x++; continue L; default: break L; } }",
+      "if (a) f(); else if (b) g(); else if (c) h(1, 2); else k();",
+      "var a = [f(1), g(2)], s = a[0] + a[1] * -a[2];\nfor (var i = 0; i < s; i++) { if (i % 2) continue; print(i); }",
+      "var t = typeof x, d = delete o.p, v = void 0, c = a ? b : c, l = a && b || c;",
+      nested_functions(60),
+      // Refused: the same error, object and place.
+      "return 1;",
+      "f() = 1;",
+      "a = ;",
+      "with (o) x = 1;",
+  };
+  for (const std::string& src : cases) {
+    BothWays both = compile_both_ways(src);
+    EXPECT_EQ(both.fast.ok, both.staged.ok) << src;
+    EXPECT_EQ(both.fast.text, both.staged.text) << src;
+  }
+}
+
+// while (t) f(x); for (a; b; c) g(y);  by hand: a For is left to the
+// trampoline's own walk, which never visits its body.
+TEST(PlannedCompile, DeclinedPlanLeavesTheTree) {
+  tarnwick_init();
+  auto ref = [](const char* name) { return make_Ref(intern(name)); };
+  Node* loop = make_While(ref("t"), make_Call_Cps(ref("f"), list({ref("x")})));
+  Node* for_loop = make_For(ref("a"), ref("b"), ref("c"), make_Call_Cps(ref("g"), list({ref("y")})));
+  Node* tree = make_Program(make_Block(list({loop, for_loop})));
+  const std::string before = dump_tree_string(tree);
+  const long drawn = tvar_drawn();
+  TrampolinePlan plan;
+  EXPECT_EQ(plan_trampoline(tree, plan), nullptr);
+  EXPECT_EQ(dump_tree_string(tree), before);
+  EXPECT_EQ(tvar_drawn(), drawn);
+  EXPECT_TRUE(plan.firsts.empty());
+
+  // Without the For it is planned: the call is marked, two names drawn.
+  Node* planned_tree = make_Program(make_Block(list({loop})));
+  ASSERT_EQ(plan_trampoline(planned_tree, plan), planned_tree);
+  ASSERT_EQ(plan.firsts.size(), 1u);
+  EXPECT_EQ(plan.firsts[0], drawn + 1);
+  EXPECT_EQ(tvar_drawn(), drawn + 2);
+  EXPECT_TRUE(isa<Return>(cast<While>(loop)->body));
+}
+
+}  // namespace
+}  // namespace tarnwick::testing_support
