@@ -81,21 +81,37 @@ void raise_write_error(std::string_view name, int err) {
   raise("write", std::string("Can't write the output: ") + std::strerror(err), make_string(name));
 }
 
-void write_all(int fd, std::string_view text, std::string_view name) {
+int write_fully(int fd, std::string_view text) {
   while (!text.empty()) {
     ssize_t w = ::write(fd, text.data(), std::min(text.size(), size_t{1} << 30));
     if (w < 0) {
       if (errno == EINTR) continue;
-      raise_write_error(name, errno);
+      return errno;
     }
     text.remove_prefix(static_cast<size_t>(w));
   }
+  return 0;
+}
+
+void write_all(int fd, std::string_view text, std::string_view name) {
+  if (int err = write_fully(fd, text)) raise_write_error(name, err);
 }
 
 void OutputPort::flush() {
   if (fd < 0 || buf.empty()) return;
   write_all(fd, buf, name);
   buf.clear();
+}
+
+void OutputPort::spill(size_t keep) {
+  if (fd < 0 || buf.size() <= keep) return;
+  const size_t n = buf.size() - keep;
+  if (int err = write_fully(fd, std::string_view(buf.data(), n))) {
+    spill_at = 0;
+    spill_errno = err;
+    return;
+  }
+  buf.erase(0, n);
 }
 
 OutputPort* open_output_file(std::string_view path, std::string_view who) {

@@ -34,17 +34,30 @@ struct OutputPort : Obj {
   const char* name;    // what a failed write names: the file, "stdout", ...
   OutputPort(int f, bool stdio, const char* n) : Obj(ObjKind::OutputPort), fd(f), is_stdio(stdio), name(n) {}
 
+  // A port that streams: once the buffer holds spill_at bytes (0: never)
+  // spill writes all of it to the descriptor but its last `keep` bytes.  A
+  // failed write stops the streaming and is kept in spill_errno for the
+  // owner to report; the text then stays in the buffer.
+  size_t spill_at = 0;
+  int spill_errno = 0;
+
   void put(char c) { buf.push_back(c); }
   void write(std::string_view s) { buf.append(s.data(), s.size()); }
   void write_int(long n) { buf += std::to_string(n); }
   const std::string& str() const { return buf; }
   // Writes the buffer to the descriptor (string ports keep it).
   void flush();
+  void spill(size_t keep);
+  void spill_if_full(size_t keep) {
+    if (spill_at != 0 && buf.size() >= spill_at) spill(keep);
+  }
 };
 
 // Writes all of `text` to `fd`; a failure raises ("write" "Can't write the
 // output: REASON" name), as does raise_write_error for the errno `err`.
 void write_all(int fd, std::string_view text, std::string_view name);
+// The same without raising: 0, or the errno of the failed write.
+int write_fully(int fd, std::string_view text);
 [[noreturn]] void raise_write_error(std::string_view name, int err);
 
 // Creates (truncates) the file at once; raises an Error naming `who` when

@@ -12,6 +12,7 @@
 #include <exception>
 #include <new>
 
+#include "core/arena.h"
 #include "core/list.h"
 #include "core/stack.h"
 
@@ -82,13 +83,19 @@ mode_t new_file_mode() {
 
 // A regular file, or none yet: the text goes to a temporary file in the
 // same directory, which then replaces it (with its permissions).
-void replace_regular(const OutputPath& o, std::string_view text, const std::string& name, const std::string& cmd) {
-  std::string tmp = dir_of(o.path) + "/." + cmd + "-XXXXXX";
+int open_temporary(const OutputPath& o, std::string& tmp, const std::string& cmd) {
+  tmp = dir_of(o.path) + "/." + cmd + "-XXXXXX";
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) cannot_open(name, errno);
+  // Best effort: a temporary file that keeps 0600 is still the text.
+  if (fd >= 0) (void)::fchmod(fd, o.exists ? (o.st.st_mode & 07777) : new_file_mode());
+  return fd;
+}
+
+// Writes the rest of the text, closes the temporary file and renames it
+// over the file; on any failure the temporary file is removed.
+void commit_temporary(int fd, const std::string& tmp, const OutputPath& o, std::string_view text,
+                      const std::string& name) {
   try {
-    // Best effort: a temporary file that keeps 0600 is still the text.
-    (void)::fchmod(fd, o.exists ? (o.st.st_mode & 07777) : new_file_mode());
     write_all(fd, text, name);
     int done = fd;
     fd = -1;
@@ -99,6 +106,13 @@ void replace_regular(const OutputPath& o, std::string_view text, const std::stri
     ::unlink(tmp.c_str());
     throw;
   }
+}
+
+void replace_regular(const OutputPath& o, std::string_view text, const std::string& name, const std::string& cmd) {
+  std::string tmp;
+  int fd = open_temporary(o, tmp, cmd);
+  if (fd < 0) cannot_open(name, errno);
+  commit_temporary(fd, tmp, o, text, name);
 }
 
 // A device, a FIFO or a socket: written in place, never created or removed.
@@ -161,6 +175,7 @@ int Command::run(const std::function<int()>& body) {
   // Reported on the big stack too: writing out an error's object recurses.
   bool ok = false;
   run_on_big_stack([&] { ok = guarded([&] { status = body(); }); });
+  if (!ok) discard_stream();
   if (!guarded([&] { out_->flush(); }) || !ok) status = kFailureStatus;
   try {
     err_->flush();
@@ -214,6 +229,56 @@ void Command::write_output(const std::optional<std::string>& file, std::string_v
     write_special(o, text, *file);
 }
 
+// The buffer's size at which a streamed output is written out.
+constexpr size_t kStreamChunk = size_t{1} << 20;
+
+OutputPort* Command::open_output(const std::optional<std::string>& file) {
+  if (!is_stdio_name(file)) {
+    OutputPath o = resolve_output(*file);
+    if (!o.exists || S_ISREG(o.st.st_mode)) {
+      std::string tmp;
+      int fd = open_temporary(o, tmp, name_);
+      if (fd >= 0) {
+        stream_tmp_ = tmp;
+        stream_ = arena_new<OutputPort>(fd, false, make_string(*file)->chars);
+        stream_->spill_at = kStreamChunk;
+        stream_->buf.reserve(kStreamChunk + (kStreamChunk >> 2));
+        return stream_;
+      }
+    }
+  }
+  return open_output_string();
+}
+
+void Command::finish_output(const std::optional<std::string>& file, OutputPort* port) {
+  if (port != stream_) {
+    write_output(file, port->str());
+    return;
+  }
+  OutputPath o = resolve_output(*file);
+  check_writable(o, *file);
+  const std::string tmp = stream_tmp_;
+  const int fd = port->fd;
+  stream_ = nullptr;
+  stream_tmp_.clear();
+  port->fd = -1;
+  port->closed = true;
+  if (port->spill_errno != 0) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    raise_write_error(*file, port->spill_errno);
+  }
+  commit_temporary(fd, tmp, o, port->str(), *file);
+}
+
+void Command::discard_stream() {
+  if (stream_ == nullptr) return;
+  ::close(stream_->fd);
+  ::unlink(stream_tmp_.c_str());
+  stream_->fd = -1;
+  stream_ = nullptr;
+  stream_tmp_.clear();
+}
 
 std::string Command::place(const Error& e) const {
   Value loc = e.location;

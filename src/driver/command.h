@@ -60,6 +60,17 @@ class Command {
   // for no name or "-", else the file named `file` (see above).
   void write_output(const std::optional<std::string>& file, std::string_view text);
 
+  // The port for an output that is made piece by piece, opened before the
+  // work: for a regular file (or a name that does not exist yet) one that
+  // streams into the temporary file of the same directory that will
+  // replace it; otherwise, or when that temporary file cannot be made now,
+  // a string port.  finish_output then completes the output as
+  // write_output would, with the same errors: the rest of the text, the
+  // temporary file renamed over the file; a failed run removes the
+  // temporary file.
+  OutputPort* open_output(const std::optional<std::string>& file);
+  void finish_output(const std::optional<std::string>& file, OutputPort* port);
+
   // One line on the error stream, flushed: "NAME: FILE:LINE:COL: proc:
   // message object", the place only when the error carries a location
   // (line and column of the offending token's last character in the
@@ -72,6 +83,7 @@ class Command {
 
  private:
   std::string place(const Error& e) const;
+  void discard_stream();
 
   std::string name_;
   OutputPort* out_;
@@ -80,6 +92,8 @@ class Command {
   bool in_known_ = false;  // whether in_dev_/in_ino_ name the input file
   dev_t in_dev_ = 0;
   ino_t in_ino_ = 0;
+  std::string stream_tmp_;  // the temporary file open_output streams into
+  OutputPort* stream_ = nullptr;
 };
 
 }  // namespace tarnwick

@@ -70,8 +70,13 @@ Node* planned_test(Call* c, FrameNodes& frame) {
   return build_trampoline_test(c->fun, car(c->args), [&](int i) { return frame.tvar(first + i); }, frame);
 }
 
+// What the printer looks back at when it writes a token: the last two
+// characters.
+constexpr size_t kLookBack = 2;
+
 void call_stmt_out(Node* self, long indent, OutputPort* p, bool compress) {
   auto* c = static_cast<Call*>(self);
+  p->spill_if_full(kLookBack);
   if (active_plan == nullptr || !one_argument(c)) {
     stmt_out_before(self, indent, p, compress);
     return;
@@ -85,6 +90,7 @@ void call_stmt_out(Node* self, long indent, OutputPort* p, bool compress) {
 
 void call_expr_out(Node* self, bool in_for_init, bool stmt_begin, long indent, OutputPort* p, bool compress) {
   auto* c = static_cast<Call*>(self);
+  p->spill_if_full(kLookBack);
   if (active_plan == nullptr || !one_argument(c)) {
     expr_out_before(self, in_for_init, stmt_begin, indent, p, compress);
     return;

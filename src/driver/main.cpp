@@ -146,14 +146,15 @@ int my_main(Command& cmd, const std::vector<std::string_view>& args) {
     cmd.report(e);
     return kUsageStatus;
   }
-  // The input is read before the output is looked at, and the output is
-  // written only after the compile: a failure leaves it as it was.
+  // The input is read before the output is looked at, and the output
+  // takes the place of the file only after the compile: a failure leaves
+  // it as it was.
   InputPort* in = cmd.read_input(in_file);
   cmd.check_output(out_file);
-  OutputPort* text = open_output_string();
+  OutputPort* text = cmd.open_output(out_file);
   tarnwick_compile_file(in, text, var_list);
   close_input_port(in);
-  cmd.write_output(out_file, text->str());
+  cmd.finish_output(out_file, text);
   return 0;
 }
 

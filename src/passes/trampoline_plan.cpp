@@ -4,6 +4,8 @@
 #include "passes/trampoline_plan.h"
 
 #include <array>
+#include <cstring>
+#include <deque>
 #include <limits>
 
 #include "ast/registry.h"
@@ -101,31 +103,25 @@ class Planner {
   }
 
   void undo() {
-    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
-      if (it->cell)
-        it->cell->car = it->old;
-      else
-        it->field->set_word(it->parent, it->old);
-    }
+    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) std::memcpy(it->word, &it->old, sizeof it->old);
   }
 
   long drawn() const { return drawn_; }
   const std::vector<Var_Fun*>& funs() const { return funs_; }
 
  private:
+  // A word of the tree (a list cell's car or a node's field) as it was.
   struct Replaced {
-    Pair* cell;  // a list's cell, or null for a field of `parent`
-    Node* parent;
-    const FieldDesc* field;
+    void* word;
     Value old;
   };
 
   void replace_in_cell(Pair* cell, Node* r) {
-    undo_.push_back({cell, nullptr, nullptr, cell->car});
+    undo_.push_back({&cell->car, cell->car});
     cell->car = r;
   }
   void replace_in_field(Node* parent, const FieldDesc* f, Node* r) {
-    undo_.push_back({nullptr, parent, f, f->word(parent)});
+    undo_.push_back({reinterpret_cast<char*>(parent) + f->offset, f->word(parent)});
     f->set_word(parent, r);
   }
 
@@ -133,7 +129,7 @@ class Planner {
   long base_;
   long drawn_ = 0;
   std::vector<Var_Fun*> funs_;
-  std::vector<Replaced> undo_;
+  std::deque<Replaced> undo_;  // grows without copying what it holds
 };
 
 }  // namespace
