@@ -22,8 +22,11 @@ thread_local TrampolinePlan* active_plan = nullptr;
 StmtOutFn stmt_out_before = nullptr;
 ExprOutFn expr_out_before = nullptr;
 
-// One trampoline test's nodes, names included, bump-allocated on the
-// printing frame (the arena only if a test ever outgrew it).
+// The nodes of a piece of a trampoline test, names included, bump-
+// allocated on the printing frame (the arena only if a piece ever outgrew
+// it).  The frames of the pieces printed while the printer goes deeper
+// are kept small: the deepest input nests one such piece per level.
+template <size_t Bytes>
 class FrameNodes {
  public:
   template <class T>
@@ -50,29 +53,45 @@ class FrameNodes {
  private:
   void* take(size_t bytes) {
     bytes = (bytes + 7) & ~size_t{7};
-    if (used_ + bytes > sizeof buf_) return arena_alloc(bytes);
+    if (used_ + bytes > Bytes) return arena_alloc(bytes);
     void* p = buf_ + used_;
     used_ += bytes;
     return p;
   }
 
-  alignas(16) char buf_[1024];
+  alignas(16) char buf_[Bytes];
   size_t used_ = 0;
 };
 
-bool one_argument(const Call* c) { return c->args.is_pair() && cdr(c->args).is_nil(); }
+// A Ref with its Symbol and text, and the return's nodes.
+constexpr size_t kNameBytes = 128;
+constexpr size_t kDeclBytes = 64 + kNameBytes;
+constexpr size_t kTestBytes = 320 + 2 * kNameBytes;
 
-// The test of the next planned call.
-Node* planned_test(Call* c, FrameNodes& frame) {
-  TrampolinePlan& plan = *active_plan;
-  if (plan.next >= plan.firsts.size()) raise("js-out", "Internal error: a call that was not planned", class_name(c));
-  const long first = plan.firsts[plan.next++];
-  return build_trampoline_test(c->fun, car(c->args), [&](int i) { return frame.tvar(first + i); }, frame);
-}
+bool one_argument(const Call* c) { return c->args.is_pair() && cdr(c->args).is_nil(); }
 
 // What the printer looks back at when it writes a token: the last two
 // characters.
 constexpr size_t kLookBack = 2;
+
+// The first _t number of the next planned call.
+long next_planned(Call* c) {
+  TrampolinePlan& plan = *active_plan;
+  if (plan.next >= plan.firsts.size()) raise("js-out", "Internal error: a call that was not planned", class_name(c));
+  return plan.firsts[plan.next++];
+}
+
+[[gnu::noinline]] void decl_out(long n, Value val, long indent, OutputPort* p, bool compress) {
+  FrameNodes<kDeclBytes> frame;
+  stmt_out(build_trampoline_decl(frame.tvar(n), val, frame), indent, p, compress);
+}
+
+[[gnu::noinline]] void return_out(long first, Value f, Value x, long indent, OutputPort* p, bool compress) {
+  FrameNodes<kTestBytes> frame;
+  if (!simple_operand_p(f)) f = frame.tvar(first);
+  if (!simple_operand_p(x)) x = frame.tvar(first + 1);
+  stmt_out(build_trampoline_return(f, x, frame), indent, p, compress);
+}
 
 void call_stmt_out(Node* self, long indent, OutputPort* p, bool compress) {
   auto* c = static_cast<Call*>(self);
@@ -81,11 +100,16 @@ void call_stmt_out(Node* self, long indent, OutputPort* p, bool compress) {
     stmt_out_before(self, indent, p, compress);
     return;
   }
-  // The call alone in its Block: the test's statements in its place.
-  FrameNodes frame;
-  Node* test = planned_test(c, frame);
-  if (!isa<Block>(test)) raise("js-out", "Internal error: a planned call out of place", class_name(c));
-  for (Value l = cast<Block>(test)->stmts; l.is_pair(); l = cdr(l)) stmt_out(car(l).as_node(), indent, p, compress);
+  // The call alone in its Block: the test's statements in its place, one
+  // at a time, so that only the declaration being printed is on the
+  // stack while its value is.
+  const long first = next_planned(c);
+  Value f = c->fun;
+  Value x = car(c->args);
+  if (!trampoline_test_is_block(f, x)) raise("js-out", "Internal error: a planned call out of place", class_name(c));
+  if (!simple_operand_p(f)) decl_out(first, f, indent, p, compress);
+  if (!simple_operand_p(x)) decl_out(first + 1, x, indent, p, compress);
+  return_out(first, f, x, indent, p, compress);
 }
 
 void call_expr_out(Node* self, bool in_for_init, bool stmt_begin, long indent, OutputPort* p, bool compress) {
@@ -96,8 +120,9 @@ void call_expr_out(Node* self, bool in_for_init, bool stmt_begin, long indent, O
     return;
   }
   // The call in its Return: the value of the test's return in its place.
-  FrameNodes frame;
-  Node* test = planned_test(c, frame);
+  const long first = next_planned(c);
+  FrameNodes<kTestBytes> frame;
+  Node* test = build_trampoline_test(c->fun, car(c->args), [&](int i) { return frame.tvar(first + i); }, frame);
   if (!isa<Return>(test)) raise("js-out", "Internal error: a planned call out of place", class_name(c));
   expr_out(cast<Return>(test)->val.as_node(), in_for_init, stmt_begin, indent, p, compress);
 }

@@ -74,33 +74,24 @@ const TrampolineParts& trampoline_parts();
 // and so comes out as a Block rather than a lone Return.
 inline bool trampoline_test_is_block(Value f, Value x) { return !simple_operand_p(f) || !simple_operand_p(x); }
 
-// The test of make_trampoline_test_inlined for F(X): `name(0)` and
-// `name(1)` give the Refs A and B, asked for only when used; `make`
-// allocates (`make.template node<T>()` a fresh T, `make.cons(a, d)` a
-// new pair).
-template <class Make, class Name>
-Node* build_trampoline_test(Value f, Value x, Name&& name, Make& make) {
+// The pieces of the test, built with `make` (`make.template node<T>()` a
+// fresh T, `make.cons(a, d)` a new pair): `var VAR = VAL;`, and the return
+// of the counted call of F to X.
+template <class Make>
+Var_Decl_List* build_trampoline_decl(Ref* var, Value val, Make& make) {
+  auto* init = make.template node<Init>();
+  init->lhs = var;
+  init->rhs = node_cast<Node>("new-init", val);
+  auto* decls = make.template node<Var_Decl_List>();
+  decls->vars = make.cons(init, Value::Nil());
+  return decls;
+}
+
+template <class Make>
+Return* build_trampoline_return(Value f, Value x, Make& make) {
   const TrampolineParts& s = trampoline_parts();
   auto list1 = [&](Value a) { return make.cons(a, Value::Nil()); };
   auto list2 = [&](Value a, Value b) { return make.cons(a, list1(b)); };
-  Value stmts = Value::Nil();
-  Pair* last = nullptr;
-  auto push = [&](Node* stmt) {
-    Pair* cell = make.cons(stmt, Value::Nil());
-    if (last) last->cdr = cell; else stmts = cell;
-    last = cell;
-  };
-  auto declare = [&](Ref* var, Value val) {
-    auto* init = make.template node<Init>();
-    init->lhs = var;
-    init->rhs = node_cast<Node>("new-init", val);
-    auto* decls = make.template node<Var_Decl_List>();
-    decls->vars = list1(init);
-    push(decls);
-    return var;
-  };
-  if (!simple_operand_p(f)) f = declare(name(0), f);
-  if (!simple_operand_p(x)) x = declare(name(1), x);
   auto* test = make.template node<Binary>();
   test->lhs = s.counter;
   test->op = s.op_less;
@@ -122,6 +113,28 @@ Node* build_trampoline_test(Value f, Value x, Name&& name, Make& make) {
   seq->exprs = list2(incr, choice);
   auto* ret = make.template node<Return>();
   ret->val = seq;
+  return ret;
+}
+
+// The test of make_trampoline_test_inlined for F(X): `name(0)` and
+// `name(1)` give the Refs A and B, asked for only when used.
+template <class Make, class Name>
+Node* build_trampoline_test(Value f, Value x, Name&& name, Make& make) {
+  Value stmts = Value::Nil();
+  Pair* last = nullptr;
+  auto push = [&](Node* stmt) {
+    Pair* cell = make.cons(stmt, Value::Nil());
+    if (last) last->cdr = cell; else stmts = cell;
+    last = cell;
+  };
+  for (int i = 0; i < 2; ++i) {
+    Value& operand = i == 0 ? f : x;
+    if (simple_operand_p(operand)) continue;
+    Ref* var = name(i);
+    push(build_trampoline_decl(var, operand, make));
+    operand = var;
+  }
+  Return* ret = build_trampoline_return(f, x, make);
   if (stmts.is_nil()) return ret;
   push(ret);
   auto* block = make.template node<Block>();
