@@ -89,7 +89,6 @@ void checked_expr_out(Value self, bool in_for_init, bool stmt_begin, long indent
 // lists, var lists, pragmas and binary nodes with an unknown operator).  A
 // level L accepts n when expr_prec(n) >= L.
 Prec expr_prec(const Node* n);
-inline bool level_accepts(Prec level, const Node* n) { return expr_prec(n) >= level; }
 
 // The levels required of the operands of a binary operator; an unknown
 // operator raises ("lhs-req" "Internal Error: missed an op" op).

@@ -27,8 +27,6 @@ constexpr int kNumWalkOps = 10;
 Generic<WalkFn>& walk_generic(WalkOp op);
 // The checked entry of a walk generic (_walk0 ... _walk4!).
 Procedure* walk_checked_entry(WalkOp op);
-// The name under which a walk method reports its errors ("walk0!-If").
-const char* walk_method_name(WalkOp op, ClassId c);
 
 // Start-up: registers the ten generics, then attaches the 432 methods.
 // Runs once; the node classes must be registered first (it sees to that).
