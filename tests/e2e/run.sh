@@ -11,8 +11,7 @@
 #   4. the programs the compiler must refuse: each fails with status 1, one
 #      line on standard error holding its message, and no output file.
 #
-# The compiler is build/tarnwick; while it does not exist, build/pipeline-probe
-# (parse, the five passes, print) stands in for it, and part 4 is skipped.
+# The compiler is build/tarnwick.
 #   BUILD   build directory (default build at the top)
 #   KEEP=1  keep the compiled programs and outputs (the directory is shown)
 #   E2E_TIMEOUT  seconds per program run (default 60)
@@ -33,13 +32,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tw-e2e.XXXXXX")
 if [ "${KEEP:-}" = 1 ]; then echo "e2e: work directory $work"; else trap 'rm -rf "$work"' EXIT; fi
 mkdir -p "$work/corpus" "$work/own" "$work/rejects"
 
-if [ -x "$build/tarnwick" ]; then
-  compiler=tarnwick
-elif [ -x "$build/pipeline-probe" ]; then
-  compiler=probe
-  echo "e2e: $build/tarnwick does not exist yet: compiling with $build/pipeline-probe final"
-else
-  echo "e2e: neither $build/tarnwick nor $build/pipeline-probe exists: build first" >&2
+if [ ! -x "$build/tarnwick" ]; then
+  echo "e2e: $build/tarnwick does not exist: build first" >&2
   exit 1
 fi
 
@@ -51,11 +45,7 @@ fail() { failed=$((failed + 1)); echo "FAIL $1"; }
 # compile SOURCE OUTPUT: status 0 and the program in OUTPUT, or the
 # compiler's complaint in OUTPUT.err.
 compile() {
-  if [ "$compiler" = tarnwick ]; then
-    "$build/tarnwick" -i "$1" -o "$2" 2>"$2.err"
-  else
-    "$build/pipeline-probe" final <"$1" >"$2" 2>"$2.err" || { cat "$2" >>"$2.err"; return 1; }
-  fi
+  "$build/tarnwick" -i "$1" -o "$2" 2>"$2.err"
 }
 
 # run_node FILE...: the files in one global scope, on node's default stack,
@@ -194,31 +184,27 @@ continue-in-switch-only|cps-trans!: Invalid continue statement!|switch (x) { cas
 return-at-top|cps-trans!: no return point|return 1;\n
 return-at-top-in-loop|cps-trans!: no return point|while (x) { return; }\n
 '
-if [ "$compiler" != tarnwick ]; then
-  echo "e2e: $build/tarnwick does not exist yet: the table of refused programs is skipped"
-else
-  printf '%s' "$rejects" | while IFS='|' read -r name message program; do
-    [ -n "$name" ] || continue
-    # shellcheck disable=SC2059
-    printf "$program" >"$work/rejects/$name.js"
-    echo "$name|$message" >>"$work/rejects/table"
-  done
-  while IFS='|' read -r name message; do
-    src=$work/rejects/$name.js
-    dst=$work/rejects/$name.out
-    "$build/tarnwick" -i "$src" -o "$dst" >"$dst.stdout" 2>"$dst.err"
-    status=$?
-    lines=$(wc -l <"$dst.err")
-    why=
-    if [ "$status" -ne 1 ]; then why="exit status $status, not 1"
-    elif [ "$lines" -ne 1 ]; then why="$lines lines on standard error, not 1"
-    elif ! holds "$dst.err" "$message"; then why="no \"$message\" in: $(first_line "$dst.err")"
-    elif [ -e "$dst" ]; then why="the output file exists"
-    elif [ -s "$dst.stdout" ]; then why="standard output is not empty"
-    fi
-    if [ -z "$why" ]; then pass "refused: $name"; else fail "refused: $name: $why"; fi
-  done <"$work/rejects/table"
-fi
+printf '%s' "$rejects" | while IFS='|' read -r name message program; do
+  [ -n "$name" ] || continue
+  # shellcheck disable=SC2059
+  printf "$program" >"$work/rejects/$name.js"
+  echo "$name|$message" >>"$work/rejects/table"
+done
+while IFS='|' read -r name message; do
+  src=$work/rejects/$name.js
+  dst=$work/rejects/$name.out
+  "$build/tarnwick" -i "$src" -o "$dst" >"$dst.stdout" 2>"$dst.err"
+  status=$?
+  lines=$(wc -l <"$dst.err")
+  why=
+  if [ "$status" -ne 1 ]; then why="exit status $status, not 1"
+  elif [ "$lines" -ne 1 ]; then why="$lines lines on standard error, not 1"
+  elif ! holds "$dst.err" "$message"; then why="no \"$message\" in: $(first_line "$dst.err")"
+  elif [ -e "$dst" ]; then why="the output file exists"
+  elif [ -s "$dst.stdout" ]; then why="standard output is not empty"
+  fi
+  if [ -z "$why" ]; then pass "refused: $name"; else fail "refused: $name: $why"; fi
+done <"$work/rejects/table"
 
 echo "e2e: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
