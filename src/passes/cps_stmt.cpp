@@ -47,7 +47,7 @@ namespace {
 // translation; the node itself is the result.
 Node* cps_trans_program(Program* n, Value env) {
   env_of(env);
-  if (isa<Var_Program>(n)) check_declared_names(cast<Var_Program>(n)->var_decl);
+  if (isa<Var_Program>(n)) check_declared_names(cast<Var_Program>(n)->var_decl, false);
   return cps_trans_x().walk(n, env);
 }
 

@@ -186,6 +186,10 @@ source-_res_or_tramp|cps-trans!: Identifier reserved for the generated code!*_re
 source-__Tramp|cps-trans!: Identifier reserved for the generated code!*__Tramp|var x = new __Tramp(1, 2);\n
 source-__FUNCALL|cps-trans!: Identifier reserved for the generated code!*__FUNCALL|__FUNCALL(print, 1);\n
 source-__MAKEFUN|cps-trans!: Identifier reserved for the generated code!*__MAKEFUN|var __MAKEFUN = 3;\n
+undefined-var|undefined-var.js:1:32: cps-trans!: Identifier reserved for the generated code! undefined|function f() { var undefined = 5; return; }\nprint(f());\n
+undefined-param|undefined-param.js:1:20: cps-trans!: Identifier reserved for the generated code! undefined|function f(undefined) { return undefined; }\n
+undefined-function|undefined-function.js:2:25: cps-trans!: Identifier reserved for the generated code! undefined|function f() {\n  function undefined() {}\n  return;\n}\n
+undefined-named-fun|undefined-named-fun.js:1:40: cps-trans!: Identifier reserved for the generated code! undefined|var g = function undefined() { return; };\n
 break-no-target|cps-trans!: Invalid break statement!|break;\n
 break-in-function|cps-trans!: Invalid break statement!|while (true) { (function () { break; })(); }\n
 break-label-on-block|cps-trans!: Invalid break statement! L|L: { break L; }\n
