@@ -76,7 +76,7 @@ Node* variable_target(Node* lhs, CpsEnv* env) {
 // call itself:  function(Q){ var g; Q(g = __MAKEFUN(...)) }.
 Cps_Code* translate_function(Var_Fun* f, Node* name) {
   check_param_names(f->params);
-  check_declared_names(f->var_decl);
+  check_declared_names(f->var_decl, true);
   Ref* q = gen_kvar();
   Ref* r = gen_kvar();
   gen_var();
@@ -156,7 +156,7 @@ Node* cps_trans_accsig_op(Accsig_op* n, Value env) {
 Node* cps_trans_named_fun(Named_Fun* n, Value env) {
   CpsEnv* e = env_of(env);
   if (!isa<Var_Fun>(n->fun)) return cps_trans(n->fun, e);  // not a source function
-  if (n->name != nullptr) check_source_name(n->name);
+  if (n->name != nullptr) check_function_name(n->name);
   return translate_function(cast<Var_Fun>(n->fun), n->name);
 }
 

@@ -22,7 +22,9 @@ namespace tarnwick {
 namespace {
 
 // Every class the transformation accepts has a method.
-Node* cps_default(const Pass&, Node* n, Value) { raise("cps-trans!", "Forget node type:", class_name(n)); }
+Node* cps_default(const Pass&, Node* n, Value) {
+  raise_at("cps-trans!", "Forget node type:", class_name(n), node_location(n));
+}
 
 CpsEnv* env_of(Value env) { return cps_env("cps-trans!", env); }
 
@@ -47,7 +49,7 @@ namespace {
 // translation; the node itself is the result.
 Node* cps_trans_program(Program* n, Value env) {
   env_of(env);
-  if (isa<Var_Program>(n)) check_declared_names(cast<Var_Program>(n)->var_decl);
+  if (isa<Var_Program>(n)) check_declared_names(cast<Var_Program>(n)->var_decl, false);
   return cps_trans_x().walk(n, env);
 }
 
@@ -82,7 +84,9 @@ Node* cps_trans_for(For* n, Value env) {
   return lambda_cps(r, apply_cps(init, loop));
 }
 
-Node* cps_trans_for_in(For_In* n, Value) { raise("cps-trans!", "For-In statement not supported yet!", class_name(n)); }
+Node* cps_trans_for_in(For_In* n, Value) {
+  raise_at("cps-trans!", "For-In statement not supported yet!", class_name(n), node_location(n));
+}
 
 // The frame of `while` and `do`: draws R, S (both from gen_kvar), V; the
 // round breaks to R and continues at S.
@@ -126,19 +130,20 @@ Node* cps_trans_do(Do* n, Value env) {
 
 // function(K){ T(undefined) }, T the target that the environment names
 // for the label (or the innermost one without).
-Node* jump(CpsEnv* e, Value label, Ref* (*innermost)(CpsEnv*), Ref* (*labeled)(CpsEnv*, Value), const char* message) {
+Node* jump(Node* n, CpsEnv* e, Value label, Ref* (*innermost)(CpsEnv*), Ref* (*labeled)(CpsEnv*, Value),
+           const char* message) {
   Ref* k = gen_kvar();
   Ref* target = label.is_false() ? innermost(e) : labeled(e, label);
-  if (target == nullptr) raise("cps-trans!", message, label);
+  if (target == nullptr) raise_at("cps-trans!", message, label, node_location(n));
   return lambda_cps(k, apply_cont(target, undefined_lit()));
 }
 
 Node* cps_trans_continue(Continue* n, Value env) {
-  return jump(env_of(env), n->id, peek_continue, search_labeled_continue, "Invalid continue statement!");
+  return jump(n, env_of(env), n->id, peek_continue, search_labeled_continue, "Invalid continue statement!");
 }
 
 Node* cps_trans_break(Break* n, Value env) {
-  return jump(env_of(env), n->id, peek_break, search_labeled_break, "Invalid break statement!");
+  return jump(n, env_of(env), n->id, peek_break, search_labeled_break, "Invalid break statement!");
 }
 
 // function(_k1){ ⟦val⟧(R) }: the statement's own continuation is ignored.
@@ -148,11 +153,13 @@ Node* cps_trans_return(Return* n, Value env) {
   Node* val = n->val.is_false() ? undefined_lit() : node_cast<Node>("cps-trans!-Return", n->val);
   Node* translated = cps_trans(val, e);
   Ref* target = get_current_return(e);
-  if (target == nullptr) raise("cps-trans!", "no return point", Value::False());
+  if (target == nullptr) raise_at("cps-trans!", "no return point", Value::False(), node_location(n));
   return lambda_cps(k1(), apply_cps(translated, target));
 }
 
-Node* cps_trans_with(With* n, Value) { raise("cps-trans!", "With statement not supported yet!", class_name(n)); }
+Node* cps_trans_with(With* n, Value) {
+  raise_at("cps-trans!", "With statement not supported yet!", class_name(n), node_location(n));
+}
 
 // function(R){ ⟦key⟧(SB) }, SB the clauses from cps_trans_switch_body;
 // `break` leaves to R, `continue` reaches the enclosing loop.

@@ -12,6 +12,7 @@
 #include "core/error.h"
 #include "core/list.h"
 #include "core/symbol.h"
+#include "passes/output_names.h"
 
 namespace tarnwick {
 
@@ -72,7 +73,7 @@ void finalize_init() {
   static bool done = false;
   if (done) return;
   done = true;
-  this_var = make_Ref(intern("_this"));
+  this_var = make_Ref(output_name(OutputName::this_));
   this_name = make_Ref(intern("this"));
   Pass& pass = expand_var_decl_x();
   pass.attach<Var_Program>(expand_var_program);

@@ -19,6 +19,7 @@
 #include "core/error.h"
 #include "core/list.h"
 #include "core/symbol.h"
+#include "passes/output_names.h"
 
 namespace tarnwick {
 
@@ -43,7 +44,7 @@ Symbol* op_instanceof;
 
 Ref* gen_tvar() {
   ++tvar_counter;
-  return make_Ref(intern_generated('t', static_cast<size_t>(tvar_counter)));
+  return make_Ref(intern_generated(gen_letter::tvar, static_cast<size_t>(tvar_counter)));
 }
 
 // ---- the entry and the generic operation -----------------------------------
@@ -132,10 +133,10 @@ void trampoline_init() {
   if (done) return;
   done = true;
   make_trampoline_test = make_trampoline_test_inlined;
-  counter_name = make_Ref(intern("_c_g"));
+  counter_name = make_Ref(output_name(OutputName::call_counter));
   bound = make_Number(Value::fixnum(40));
-  tramp_class_name = make_Ref(intern("__Tramp"));
-  result_name = make_Ref(intern("_res_or_tramp"));
+  tramp_class_name = make_Ref(output_name(OutputName::tramp));
+  result_name = make_Ref(output_name(OutputName::result));
   tvar_counter = 0;
   empty_continuation = make_Continu(Value::Nil(), make_Block(Value::Nil()));
   op_incr = intern("++");

@@ -12,9 +12,11 @@
 // the assignment that replaced its declaration.
 //
 // Function declarations are hoisted with their values: in every
-// statement list (program, function body, block, case body) the
-// assignments that replace declarations move to the front, in source
-// order, so a function can be called before its declaration.
+// statement list (program, function body, block) the assignments that
+// replace declarations move to the front, in source order, so a function
+// can be called before its declaration.  Those of a switch's case bodies
+// all move into a block just before the switch, in source order, so they
+// take effect whichever case the switch enters at.
 #include "passes/vardecl.h"
 
 #include "core/error.h"
@@ -155,8 +157,9 @@ Node* extract_fun(Fun* n, Value) { return var_decl_nf_x()(n, Value::False()); }
 
 // A statement list: each statement rewritten in place, then the
 // assignments that replaced function declarations moved to the front, in
-// their order, by relinking the list's own cells.
-Node* extract_block(Block* n, Value env) {
+// their order, by relinking the list's own cells.  Returns the last of
+// the moved cells (null when there are none).
+Pair* hoist_declarations(Block* n, Value env) {
   Value hoisted = Value::Nil(), others = Value::Nil();
   Pair* hoisted_last = nullptr;
   Pair* others_last = nullptr;
@@ -177,7 +180,41 @@ Node* extract_block(Block* n, Value env) {
   } else {
     n->stmts = others;
   }
+  return hoisted_last;
+}
+
+Node* extract_block(Block* n, Value env) {
+  hoist_declarations(n, env);
   return n;
+}
+
+// The key, then each clause in order; the assignments that the clause
+// bodies moved to their front are taken out and chained, in clause order,
+// into a block { f = function ...; ...; switch ... }.
+Node* extract_switch(Switch* n, Value env) {
+  n->key = extract(n->key, env);
+  Value hoisted = Value::Nil();
+  Pair* hoisted_last = nullptr;
+  for (Value l = n->cases; l.is_pair(); l = cdr(l)) {
+    Node* clause = car(l).as_node();
+    bool with_test = isa<Case>(clause);
+    if (with_test) cast<Case>(clause)->expr = extract(cast<Case>(clause)->expr, env);
+    Node*& body = with_test ? cast<Case>(clause)->body : node_cast<Default>("var-decl-extract!-Switch", clause)->body;
+    if (!isa<Block>(body)) {
+      body = extract(body, env);
+      continue;
+    }
+    Block* block = cast<Block>(body);
+    Pair* last = hoist_declarations(block, env);
+    if (last == nullptr) continue;
+    if (hoisted_last) hoisted_last->cdr = block->stmts; else hoisted = block->stmts;
+    hoisted_last = last;
+    block->stmts = last->cdr;
+    last->cdr = Value::Nil();
+  }
+  if (hoisted_last == nullptr) return n;
+  hoisted_last->cdr = list({n});
+  return make_Block(hoisted);
 }
 
 }  // namespace
@@ -199,6 +236,7 @@ void vardecl_init() {
   ex.attach<Return>(extract_return);
   ex.attach<Fun>(extract_fun);
   ex.attach<Block>(extract_block);
+  ex.attach<Switch>(extract_switch);
 }
 
 }  // namespace tarnwick

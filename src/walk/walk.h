@@ -8,8 +8,9 @@
 // walk4 and walk4! have no methods: every node reaches their default.
 //
 // C++ names: walk0_x .. walk4_x for the rewriting family; the checked
-// entries (_walk0, _walk0!, ...) are procedure values, checked_walk0 ..
-// checked_walk4_x, the form handed around where a procedure is expected.
+// entries (_walk0, _walk0!, ...) are procedure values, given by
+// walk_checked_entry(WalkOp), the form handed around where a procedure is
+// expected.
 #pragma once
 
 #include "ast/nodes.h"

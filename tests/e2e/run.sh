@@ -153,13 +153,13 @@ done
 # name | what standard error must hold (fragments joined by *, in order) |
 # the program (a printf format)
 rejects='
-with|cps-trans!: With statement not supported yet!|with (o) x = 1;\n
-for-in|cps-trans!: For-In statement not supported yet!|var o = {a: 1};\nfor (var k in o) print(k);\n
-try|cps-trans!: Forget node type:*Try|try { x(); } catch (e) { y(); } finally { z(); }\n
+with|with.js:1:15: cps-trans!: With statement not supported yet! With|with (o) x = 1;\n
+for-in|for-in.js:2:26: cps-trans!: For-In statement not supported yet! For-In|var o = {a: 1};\nfor (var k in o) print(k);\n
+try|try.js:1:48: cps-trans!: Forget node type: Try|try { x(); } catch (e) { y(); } finally { z(); }\n
 try-catch|_var-decl-extract!: Type `Node*expected|try { x(); } catch (e) { y(); }\n
 try-finally|_var-decl-extract!: Type `Node*expected|try { x(); } finally { y(); }\n
-throw|cps-trans!: Forget node type:*Throw|function f() { throw 1; }\n
-regexp|cps-trans!: Forget node type:*RegExp|var r = /ab+c/g;\n
+throw|throw.js:1:23: cps-trans!: Forget node type: Throw|function f() { throw 1; }\n
+regexp|regexp.js:1:9: cps-trans!: Forget node type: RegExp|var r = /ab+c/g;\n
 pragma|parse: An error occured in parsing process|x = \0 + 1;\n
 arguments|cps-trans!: Arguments object not supported yet!|function f() { return arguments.length; }\nprint(f(1, 2));\n
 arguments-nested|cps-trans!: Arguments object not supported yet!|function f() { return function () { return arguments[0]; }; }\n
@@ -176,13 +176,17 @@ source-_res_or_tramp|cps-trans!: Identifier reserved for the generated code!*_re
 source-__Tramp|cps-trans!: Identifier reserved for the generated code!*__Tramp|var x = new __Tramp(1, 2);\n
 source-__FUNCALL|cps-trans!: Identifier reserved for the generated code!*__FUNCALL|__FUNCALL(print, 1);\n
 source-__MAKEFUN|cps-trans!: Identifier reserved for the generated code!*__MAKEFUN|var __MAKEFUN = 3;\n
-break-no-target|cps-trans!: Invalid break statement!|break;\n
-break-in-function|cps-trans!: Invalid break statement!|while (true) { (function () { break; })(); }\n
-break-label-on-block|cps-trans!: Invalid break statement! L|L: { break L; }\n
-continue-no-target|cps-trans!: Invalid continue statement!|if (x) continue;\n
-continue-in-switch-only|cps-trans!: Invalid continue statement!|switch (x) { case 1: continue; }\n
-return-at-top|cps-trans!: no return point|return 1;\n
-return-at-top-in-loop|cps-trans!: no return point|while (x) { return; }\n
+undefined-var|undefined-var.js:1:32: cps-trans!: Identifier reserved for the generated code! undefined|function f() { var undefined = 5; return; }\nprint(f());\n
+undefined-param|undefined-param.js:1:20: cps-trans!: Identifier reserved for the generated code! undefined|function f(undefined) { return undefined; }\n
+undefined-function|undefined-function.js:2:25: cps-trans!: Identifier reserved for the generated code! undefined|function f() {\n  function undefined() {}\n  return;\n}\n
+undefined-named-fun|undefined-named-fun.js:1:40: cps-trans!: Identifier reserved for the generated code! undefined|var g = function undefined() { return; };\n
+break-no-target|break-no-target.js:1:6: cps-trans!: Invalid break statement! #f|break;\n
+break-in-function|break-in-function.js:1:36: cps-trans!: Invalid break statement! #f|while (true) { (function () { break; })(); }\n
+break-label-on-block|break-label-on-block.js:1:13: cps-trans!: Invalid break statement! L|L: { break L; }\n
+continue-no-target|continue-no-target.js:1:16: cps-trans!: Invalid continue statement! #f|if (x) continue;\n
+continue-in-switch-only|continue-in-switch-only.js:1:30: cps-trans!: Invalid continue statement! #f|switch (x) { case 1: continue; }\n
+return-at-top|return-at-top.js:1:9: cps-trans!: no return point #f|return 1;\n
+return-at-top-in-loop|return-at-top-in-loop.js:1:19: cps-trans!: no return point #f|while (x) { return; }\n
 '
 printf '%s' "$rejects" | while IFS='|' read -r name message program; do
   [ -n "$name" ] || continue

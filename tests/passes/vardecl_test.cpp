@@ -98,8 +98,13 @@ TEST(VarDecl, FunctionDeclarationsAreHoistedWithTheirValues) {
   EXPECT_EQ(printed(nf("f(); function f(){} g(); function g(){}")), "f=function(){};g=function(){};f();g();");
   EXPECT_EQ(printed(nf("function o(){ a(); { b(); function b(){} } function a(){} }")),
             "o=function(){a=function(){};a();{b=function(){};b();}};");
-  EXPECT_EQ(printed(nf("switch (k) { case 1: x(); function q(){} default: function r(){} }")),
-            "switch(k){case 1:q=function(){};x();default:r=function(){};}");
+  // Those of all case bodies go, in source order, into a block before the
+  // switch; a switch in a case body gets its own.
+  Node* sw = nf("switch (k) { case 1: x(); function q(){} default: function r(){} "
+                "case 2: switch (j) { case 3: function s(){} } }");
+  EXPECT_EQ(printed(sw), "{q=function(){};r=function(){};switch(k){case 1:x();default:case 2:{s=function(){};switch(j){case 3:}}}}");
+  EXPECT_EQ(names(cast<Var_Program>(sw)->var_decl), "q r s");
+  EXPECT_EQ(printed(nf("switch (k) { case 1: x(); }")), "switch(k){case 1:x();}");
   // Declared in a block, as the body of an if or a label: the name goes to
   // the enclosing scope.
   auto* vp = cast<Var_Program>(nf("function o(){ if (p) function f(){} l: function g(){} { function h(){} } }"));
