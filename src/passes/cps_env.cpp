@@ -135,9 +135,6 @@ Ref* k1() { return the_k1; }
 const HostNames& host() { return the_host; }
 
 void cps_env_init() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   kvar_gen = arena_new<NameGen>(NameGen{"_k"});
   var_gen = arena_new<NameGen>(NameGen{"_v"});
   the_v1 = gen_var();

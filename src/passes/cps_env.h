@@ -87,7 +87,7 @@ struct HostNames {
 const HostNames& host();
 
 // Start-up: creates the generators, draws _v1 then _k1 and makes the host
-// names, in that order.  Runs once.
+// names, in that order.  Runs once, before cps-trans! starts.
 void cps_env_init();
 
 // ---- source names the output cannot carry ---------------------------------------

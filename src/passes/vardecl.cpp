@@ -39,7 +39,7 @@ const StructType DeclCollector::type{"var-decl-collector"};
 
 DeclCollector* collector(const char* who, Value env) { return struct_cast<DeclCollector>(who, env); }
 
-Node* nf_default(const Pass&, Node* n, Value) {
+Node* nf_default(const PassBase&, Node* n, Value) {
   raise("var-decl-nf!", "var-decl-nf! can only be apply to program node or function node", class_name(n));
 }
 
@@ -66,23 +66,6 @@ Vassig* FunBinding2Vassig(Node* fun_binding) {
 }
 
 Ref* Decl2Ref(Value decl) { return make_Ref(node_cast<Ref>("Decl2Ref", decl)->id); }
-
-// ---- the entry and the two generic operations -----------------------------
-
-Pass& var_decl_nf_x() {
-  static Pass pass("var-decl-nf!", nf_default);
-  return pass;
-}
-
-Pass& var_decl_extract_x() {
-  static Pass pass("var-decl-extract!");
-  return pass;
-}
-
-Node* var_decl_normal_form_x(Value tree) {
-  vardecl_init();
-  return var_decl_nf_x().run("var-decl-normal-form!", tree, Value::False());
-}
 
 namespace {
 
@@ -116,7 +99,7 @@ Node* extract_for(For* n, Value env) {
 
 Node* extract_var_decl_list(Var_Decl_List* n, Value env) {
   var_decl_extract_x().walk(n, env);
-  DeclCollector* c = collector("var-decl-extract!-Var-Decl-List", env);
+  DeclCollector* c = collector(var_decl_extract_x().method_name<Var_Decl_List>(), env);
   ListBuilder assignments;
   for (Value l = n->vars; l.is_pair(); l = cdr(l)) {
     Node* element = car(l).as_node();
@@ -129,14 +112,14 @@ Node* extract_var_decl_list(Var_Decl_List* n, Value env) {
 
 Node* extract_fun_binding(Fun_Binding* n, Value env) {
   var_decl_extract_x().walk(n, env);
-  collector("var-decl-extract!-Fun-Binding", env)->add(n->lhs);
+  collector(var_decl_extract_x().method_name<Fun_Binding>(), env)->add(n->lhs);
   return FunBinding2Vassig(n);
 }
 
 Node* extract_for_in(For_In* n, Value env) {
   if (isa<Var_Decl_List>(n->lhs)) {
     Value vars = cast<Var_Decl_List>(n->lhs)->vars;
-    if (!vars.is_pair()) type_error("var-decl-extract!-For-In", "pair", vars);
+    if (!vars.is_pair()) type_error(var_decl_extract_x().method_name<For_In>(), "pair", vars);
     Node* list = n->lhs;
     n->lhs = Decl2Ref(declared_name(car(vars).as_node()));
     extract(list, env);  // collects the names; the assignments are dropped
@@ -180,18 +163,14 @@ Node* extract_block(Block* n, Value env) {
   return n;
 }
 
-}  // namespace
+// ---- the methods' attachment --------------------------------------------------
 
-// ---- start-up ------------------------------------------------------------------
-
-void vardecl_init() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  Pass& nf = var_decl_nf_x();
-  Pass& ex = var_decl_extract_x();
+void attach_nf_methods(Pass<>& nf) {
   nf.attach<Program>(nf_program);
   nf.attach<Fun>(nf_fun);
+}
+
+void attach_extract_methods(Pass<>& ex) {
   ex.attach<For>(extract_for);
   ex.attach<Var_Decl_List>(extract_var_decl_list);
   ex.attach<Fun_Binding>(extract_fun_binding);
@@ -200,5 +179,21 @@ void vardecl_init() {
   ex.attach<Fun>(extract_fun);
   ex.attach<Block>(extract_block);
 }
+
+}  // namespace
+
+// ---- the entry and the two generic operations -----------------------------
+
+Pass<>& var_decl_nf_x() {
+  static Pass<> pass("var-decl-nf!", attach_nf_methods, nf_default, "var-decl-normal-form!");
+  return pass;
+}
+
+Pass<>& var_decl_extract_x() {
+  static Pass<> pass("var-decl-extract!", attach_extract_methods);
+  return pass;
+}
+
+Node* var_decl_normal_form_x(Value tree) { return var_decl_nf_x().run(tree, Value::False()); }
 
 }  // namespace tarnwick

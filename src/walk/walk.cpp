@@ -173,10 +173,6 @@ const char* walk_method_name(WalkOp op, ClassId c) {
 }
 
 void walk_object_init() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  js_nodes_extra_object_init();
   WalkTables& t = tables();
   // walk4 and walk4! get no methods.
   constexpr int kAttached[] = {0, 1, 2, 3, 5, 6, 7, 8};

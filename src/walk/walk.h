@@ -31,7 +31,7 @@ Procedure* walk_checked_entry(WalkOp op);
 const char* walk_method_name(WalkOp op, ClassId c);
 
 // Start-up: registers the ten generics, then attaches the 432 methods.
-// Runs once; the node classes must be registered first (it sees to that).
+// Runs once, after the node classes are registered.
 void walk_object_init();
 
 // Direct calls: dispatch at once, test nothing.

@@ -51,7 +51,6 @@ inline InputPort* string_port(std::string_view text) { return open_input_string(
 inline Value no_pragma() { throw std::logic_error("no pragma expected"); }
 
 inline Program* parse_text(std::string_view text, const PragmaSource& pragma = PragmaSource(no_pragma)) {
-  js_parser_init();
   return parse(string_port(text), pragma);
 }
 

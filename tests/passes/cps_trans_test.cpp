@@ -22,8 +22,6 @@ using test::parse_text;
 
 // The normal form of `text`, translated in place.
 Var_Program* compile(std::string_view text) {
-  vardecl_init();
-  cpstrans_init();
   Node* root = var_decl_normal_form_x(parse_text(text));
   EXPECT_EQ(cps_transform_x(root), root);  // the root itself, its body replaced
   return cast<Var_Program>(root);
@@ -40,8 +38,6 @@ Node* first_translation(Var_Program* p) { return callee(stmt(p->body, 0)); }
 TEST(CpsTrans, DrawnNamesAreSharedSourceLeavesPlacedAsTheyAre) {
   Program* parsed = parse_text("x;");
   Node* x = car(cast<Block>(parsed->body)->stmts).as_node();
-  vardecl_init();
-  cpstrans_init();
   Node* root = var_decl_normal_form_x(parsed);
   cps_transform_x(root);
   Node* body = cast<Program>(root)->body;
@@ -98,8 +94,6 @@ TEST(CpsTrans, SourcePartsReusedInPlace) {
   // hoisted list stand in the output function.
   Program* parsed = parse_text("++x; (function(a, b){ var c; });");
   Node* incr = list_ref(cast<Block>(parsed->body)->stmts, 0).as_node();
-  vardecl_init();
-  cpstrans_init();
   Node* root = var_decl_normal_form_x(parsed);
   auto* fun = cast<Var_Fun>(list_ref(cast<Block>(cast<Program>(root)->body)->stmts, 1).as_node());
   cps_transform_x(root);
@@ -138,8 +132,6 @@ TEST(CpsTrans, ForFillsItsAbsentPartsInTheNode) {
   auto* a = cast<For>(list_ref(cast<Block>(parsed->body)->stmts, 0).as_node());
   auto* b = cast<For>(list_ref(cast<Block>(parsed->body)->stmts, 1).as_node());
   Node* init = b->init.as_node();
-  vardecl_init();
-  cpstrans_init();
   cps_transform_x(var_decl_normal_form_x(parsed));
   for (Value part : {a->init, a->test, a->incr, b->test, b->incr}) {
     ASSERT_TRUE(Bool_p(part));

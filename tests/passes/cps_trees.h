@@ -39,7 +39,6 @@ inline Cps_Code* atomic(const char* k, Node* x) {
 }
 
 inline std::string printed(Node* tree) {
-  js_out_init();
   OutputPort* p = open_output_string();
   js_out(tree, p, true, 3);
   return p->str();
@@ -89,7 +88,6 @@ inline std::string x_equals_f_of_one_tramp() {
 // (drawing one name) and writes its expected names as $1, $2, ... relative
 // to that.
 inline long t_base() {
-  trampoline_init();
   return std::stol(std::string(gen_tvar()->id->view().substr(2)));
 }
 

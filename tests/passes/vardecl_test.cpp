@@ -15,12 +15,10 @@ using test::parse_text;
 using test::sexp;
 
 Node* nf(std::string_view text) {
-  vardecl_init();
   return var_decl_normal_form_x(parse_text(text));
 }
 
 std::string printed(Node* tree) {
-  js_out_init();
   OutputPort* p = open_output_string();
   js_out(tree, p, true, 3);
   return p->str();
@@ -114,7 +112,6 @@ TEST(VarDecl, ReturnWithoutValueAndForWithoutParts) {
 }
 
 TEST(VarDecl, Errors) {
-  vardecl_init();
   auto describe = [](auto fn) {
     auto e = error_from(fn);
     return e ? e->describe() : std::string("(no error)");

@@ -1,6 +1,7 @@
 // The pass facility: dispatch by class with a class's own method winning,
 // the walking default, the checked entry, the method's own class test,
-// the stack guard on the pass's recursion, and records as env.
+// the stack guard on the pass's recursion, and the env's type tested for
+// the methods of a pass with a record env.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,12 +32,12 @@ struct Counter : StructObj {
 };
 const StructType Counter::type{"counter"};
 
-Pass& renamer() {
-  static Pass* p = [] {
-    auto* pass = new Pass("rename!");
-    pass->attach<Ref>(+[](Ref*, Value) -> Node* { return make_Ref(intern("renamed")); });
-    pass->attach<Call>(+[](Call* c, Value env) -> Node* {
-      struct_cast<Counter>("rename!-Call", env)->calls++;
+Pass<Counter>& renamer() {
+  static Pass<Counter>* p = [] {
+    auto* pass = new Pass<Counter>("rename!");
+    pass->attach<Ref>(+[](Ref*, Counter*) -> Node* { return make_Ref(intern("renamed")); });
+    pass->attach<Call>(+[](Call* c, Counter* env) -> Node* {
+      env->calls++;
       return renamer().walk(c, env);
     });
     return pass;
@@ -68,7 +69,7 @@ TEST(Pass, CheckedEntryAndRecordsAreTested) {
   EXPECT_EQ(error_of([&] { renamer()(t, Value::False()); }), "_rename!: Type `Node' expected, `bbool' provided #f");
   Node* call = make_Call(static_cast<Node*>(make_Ref(intern("f"))), Value::Nil());
   EXPECT_EQ(error_of([&] { renamer()(call, Value::fixnum(1)); }),
-            "rename!-Call: Type `struct' expected, `bint' provided 1");
+            "rename!: Type `struct' expected, `bint' provided 1");
   Value args[] = {call, arena_new<Counter>()};
   EXPECT_TRUE(call_procedure("test", renamer().entry(), args, 2).is_node());
 }
