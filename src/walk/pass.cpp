@@ -43,7 +43,7 @@ Node* PassBase::walk(Node* n, Value env) const { return walk0_x(n, env, entry_);
 
 void PassBase::attach_method(ClassId c, Node* (*thunk)(const PassMethod&, Node*, Value), void (*fn)()) {
   PassMethod& m = methods_[static_cast<int>(c)];
-  m = {thunk, fn, persistent(std::string(name_) + "-" + std::string(class_name_view(c))), c, this};
+  m = {thunk, fn, method_label(name_, c), c, this};
   generic_.attach(c, &m);
 }
 

@@ -138,7 +138,7 @@ class Pass : public PassBase {
  private:
   template <class T>
   static Node* typed_thunk(const PassMethod& m, Node* n, Value env) {
-    if (!isa<T>(n)) node_cast_error(m.name, T::class_id, n);
+    method_self<T>(m.name, n);
     auto fn = reinterpret_cast<Node* (*)(T*, EnvArg)>(m.fn);
     if constexpr (std::is_same_v<Env, Value>)
       return fn(static_cast<T*>(n), env);
