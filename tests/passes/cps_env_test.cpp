@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "../parser/parse_util.h"
+#include "test_support.h"
 #include "core/symbol.h"
 #include "passes/cpstrans.h"
 

@@ -10,19 +10,13 @@
 #include "core/list.h"
 #include "core/stack.h"
 #include "walk/pass.h"
+#include "test_support.h"
 #include "walk/walk.h"
 
 namespace tarnwick {
 namespace {
 
-std::string error_of(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const Error& e) {
-    return e.describe();
-  }
-  return "(no error)";
-}
+using test::error_text;
 
 // Renames every Ref to `renamed`, counts the Calls it passes.
 struct Counter : StructObj {
@@ -62,13 +56,13 @@ TEST(Pass, OwnMethodWinsAndDefaultWalksChildren) {
 }
 
 TEST(Pass, CheckedEntryAndRecordsAreTested) {
-  EXPECT_EQ(error_of([] { renamer().checked(Value::False(), Value::False()); }),
+  EXPECT_EQ(error_text([] { renamer().checked(Value::False(), Value::False()); }),
             "_rename!: Type `Node' expected, `bbool' provided #f");
   // walk0! hands absent parts to the entry: a Try without catch.
   Node* t = make_Try(static_cast<Node*>(make_Block(Value::Nil())), Value::False(), make_Block(Value::Nil()));
-  EXPECT_EQ(error_of([&] { renamer()(t, Value::False()); }), "_rename!: Type `Node' expected, `bbool' provided #f");
+  EXPECT_EQ(error_text([&] { renamer()(t, Value::False()); }), "_rename!: Type `Node' expected, `bbool' provided #f");
   Node* call = make_Call(static_cast<Node*>(make_Ref(intern("f"))), Value::Nil());
-  EXPECT_EQ(error_of([&] { renamer()(call, Value::fixnum(1)); }),
+  EXPECT_EQ(error_text([&] { renamer()(call, Value::fixnum(1)); }),
             "rename!: Type `struct' expected, `bint' provided 1");
   Value args[] = {call, arena_new<Counter>()};
   EXPECT_TRUE(call_procedure("test", renamer().entry(), args, 2).is_node());
@@ -80,9 +74,9 @@ TEST(Pass, DeepRecursionStopsCleanly) {
   Node* n = make_NOP();
   for (int i = 0; i < 200000; ++i) n = make_Block(list({n}));
   std::string err;
-  run_on_big_stack([&] { err = error_of([&] { renamer()(n, Value::False()); }); }, size_t{8} << 20);
+  run_on_big_stack([&] { err = error_text([&] { renamer()(n, Value::False()); }); }, size_t{8} << 20);
   EXPECT_NE(err.find("Nesting too deep"), std::string::npos) << err;
-  run_on_big_stack([&] { err = error_of([&] { renamer()(n, Value::False()); }); });
+  run_on_big_stack([&] { err = error_text([&] { renamer()(n, Value::False()); }); });
   EXPECT_EQ(err, "(no error)");
 }
 
