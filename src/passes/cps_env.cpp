@@ -13,8 +13,6 @@ namespace tarnwick {
 
 const StructType CpsEnv::type{"cps-env"};
 
-CpsEnv* cps_env(const char* who, Value env) { return struct_cast<CpsEnv>(who, env); }
-
 CpsEnv* empty_env() { return arena_new<CpsEnv>(); }
 
 CpsEnv* return_env(Ref* k) {

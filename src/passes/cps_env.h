@@ -23,10 +23,6 @@ struct CpsEnv : StructObj {
   CpsEnv() : StructObj(&type) {}
 };
 
-// The env argument of a cps-trans! method, as a CpsEnv (type error
-// naming `who` otherwise).
-CpsEnv* cps_env(const char* who, Value env);
-
 CpsEnv* empty_env();
 CpsEnv* return_env(Ref* k);
 
