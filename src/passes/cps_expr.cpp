@@ -282,26 +282,26 @@ Node* cps_trans_literal(Literal* n, CpsEnv*) {
 // ---- the methods' attachment -----------------------------------------------------
 
 void attach_cps_expr_methods(Pass<CpsEnv>& p) {
-  p.attach<Ref>(cps_trans_ref);
-  p.attach<This>(cps_trans_this);
-  p.attach<Vassig>(cps_trans_vassig);
-  p.attach<Accsig>(cps_trans_accsig);
-  p.attach<Vassig_op>(cps_trans_vassig_op);
-  p.attach<Accsig_op>(cps_trans_accsig_op);
-  p.attach<Named_Fun>(cps_trans_named_fun);
-  p.attach<Var_Fun>(cps_trans_var_fun);
-  p.attach<Sequence>(cps_trans_sequence);
-  p.attach<Cond>(cps_trans_cond);
-  p.attach<Binary>(cps_trans_binary);
-  p.attach<Unary>(cps_trans_unary);
-  p.attach<Postfix>(cps_trans_postfix);
-  p.attach<New>(cps_trans_new_expr);
-  p.attach<Access>(cps_trans_access);
-  p.attach<Call>(cps_trans_call);
-  p.attach<Pragma>(cps_trans_pragma);
-  p.attach<Array>(cps_trans_array_lit);
-  p.attach<Obj_Init>(cps_trans_obj_init);
-  p.attach<Literal>(cps_trans_literal);
+  p.attach<cps_trans_ref>();
+  p.attach<cps_trans_this>();
+  p.attach<cps_trans_vassig>();
+  p.attach<cps_trans_accsig>();
+  p.attach<cps_trans_vassig_op>();
+  p.attach<cps_trans_accsig_op>();
+  p.attach<cps_trans_named_fun>();
+  p.attach<cps_trans_var_fun>();
+  p.attach<cps_trans_sequence>();
+  p.attach<cps_trans_cond>();
+  p.attach<cps_trans_binary>();
+  p.attach<cps_trans_unary>();
+  p.attach<cps_trans_postfix>();
+  p.attach<cps_trans_new_expr>();
+  p.attach<cps_trans_access>();
+  p.attach<cps_trans_call>();
+  p.attach<cps_trans_pragma>();
+  p.attach<cps_trans_array_lit>();
+  p.attach<cps_trans_obj_init>();
+  p.attach<cps_trans_literal>();
 }
 
 }  // namespace tarnwick

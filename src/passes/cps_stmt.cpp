@@ -145,20 +145,20 @@ Node* cps_trans_labeled(Labeled* n, CpsEnv* e) {
 // ---- the methods' attachment -----------------------------------------------------
 
 void attach_cps_stmt_methods(Pass<CpsEnv>& p) {
-  p.attach<Program>(cps_trans_program);
-  p.attach<Block>(cps_trans_block);
-  p.attach<NOP>(cps_trans_nop);
-  p.attach<If>(cps_trans_if);
-  p.attach<For>(cps_trans_for);
-  p.attach<For_In>(cps_trans_for_in);
-  p.attach<While>(cps_trans_while);
-  p.attach<Do>(cps_trans_do);
-  p.attach<Continue>(cps_trans_continue);
-  p.attach<Break>(cps_trans_break);
-  p.attach<Return>(cps_trans_return);
-  p.attach<With>(cps_trans_with);
-  p.attach<Switch>(cps_trans_switch);
-  p.attach<Labeled>(cps_trans_labeled);
+  p.attach<cps_trans_program>();
+  p.attach<cps_trans_block>();
+  p.attach<cps_trans_nop>();
+  p.attach<cps_trans_if>();
+  p.attach<cps_trans_for>();
+  p.attach<cps_trans_for_in>();
+  p.attach<cps_trans_while>();
+  p.attach<cps_trans_do>();
+  p.attach<cps_trans_continue>();
+  p.attach<cps_trans_break>();
+  p.attach<cps_trans_return>();
+  p.attach<cps_trans_with>();
+  p.attach<cps_trans_switch>();
+  p.attach<cps_trans_labeled>();
 }
 
 }  // namespace tarnwick

@@ -56,8 +56,8 @@ Node* expand_var_fun(Var_Fun* n, Value env) {
 void set_up(Pass<>& pass) {
   this_var = make_Ref(intern("_this"));
   this_name = make_Ref(intern("this"));
-  pass.attach<Var_Program>(expand_var_program);
-  pass.attach<Var_Fun>(expand_var_fun);
+  pass.attach<expand_var_program>();
+  pass.attach<expand_var_fun>();
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ Node* optim_admin_call_cps(Call_Cps* n, Value env) {
   return make_Call_Cont(continuation.as_node(), args);
 }
 
-void set_up(Pass<>& pass) { pass.attach<Call_Cps>(optim_admin_call_cps); }
+void set_up(Pass<>& pass) { pass.attach<optim_admin_call_cps>(); }
 
 }  // namespace
 

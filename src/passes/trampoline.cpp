@@ -123,10 +123,10 @@ void set_up(Pass<>& pass) {
   op_incr = intern("++");
   op_less = intern("<");
   op_instanceof = intern("instanceof");
-  pass.attach<Call_Cps>(trampoline_call<Call_Cps>);
-  pass.attach<Call_Cont>(trampoline_call<Call_Cont>);
-  pass.attach<Program>(trampoline_program);
-  pass.attach<Fun>(trampoline_fun);
+  pass.attach<trampoline_call<Call_Cps>>();
+  pass.attach<trampoline_call<Call_Cont>>();
+  pass.attach<trampoline_program>();
+  pass.attach<trampoline_fun>();
 }
 
 }  // namespace

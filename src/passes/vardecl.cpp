@@ -166,18 +166,18 @@ Node* extract_block(Block* n, Value env) {
 // ---- the methods' attachment --------------------------------------------------
 
 void attach_nf_methods(Pass<>& nf) {
-  nf.attach<Program>(nf_program);
-  nf.attach<Fun>(nf_fun);
+  nf.attach<nf_program>();
+  nf.attach<nf_fun>();
 }
 
 void attach_extract_methods(Pass<>& ex) {
-  ex.attach<For>(extract_for);
-  ex.attach<Var_Decl_List>(extract_var_decl_list);
-  ex.attach<Fun_Binding>(extract_fun_binding);
-  ex.attach<For_In>(extract_for_in);
-  ex.attach<Return>(extract_return);
-  ex.attach<Fun>(extract_fun);
-  ex.attach<Block>(extract_block);
+  ex.attach<extract_for>();
+  ex.attach<extract_var_decl_list>();
+  ex.attach<extract_fun_binding>();
+  ex.attach<extract_for_in>();
+  ex.attach<extract_return>();
+  ex.attach<extract_fun>();
+  ex.attach<extract_block>();
 }
 
 }  // namespace

@@ -16,8 +16,9 @@
 //   pass.run(tree, env) the pass's own entry (`cps-transform!` and the
 //                       like): `tree` must be a Node (type error naming the
 //                       entry), then the direct call
-//   pass.attach<T>(fn)  fn: Node* (*)(T*, Env*), the method of class T
-//                       (and of T's subclasses without one of their own);
+//   pass.attach<fn>()   fn: Node* (*)(T*, Env*), the method of class T
+//                       (and of T's subclasses without one of their own;
+//                       pass.attach<T>(fn) the same for any fn);
 //                       its name "NAME-Class" and its class test come from
 //                       the node table; for a record Env, the env is
 //                       tested too (type error naming NAME) before fn runs
@@ -133,6 +134,11 @@ class Pass : public PassBase {
   template <class T>
   void attach(Node* (*fn)(T*, EnvArg)) {
     attach_method(T::class_id, &typed_thunk<T>, reinterpret_cast<Method>(fn));
+  }
+  // The same as the generics write it: attach<cps_trans_if>().
+  template <auto method>
+  void attach() {
+    attach(method);
   }
 
  private:
