@@ -185,17 +185,10 @@ Descriptors& descriptors() {
 }  // namespace
 
 void js_nodes_object_init() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   descriptors().register_module(Module::js_nodes);
 }
 
 void js_nodes_extra_object_init() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  js_nodes_object_init();
   descriptors().register_module(Module::js_nodes_extra);
 }
 

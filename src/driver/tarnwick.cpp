@@ -30,7 +30,19 @@ void dump(std::string_view title, Value tree) {
   verbose(tree);
 }
 
+constexpr Stage kStages[] = {
+    {"nf", "**Normal Form Tree**:", var_decl_normal_form_x},
+    {"cps", "**CPS-transformed Tree**:", cps_transform_x},
+    {"admin", "**Optimized (administrative steps) Tree**:", optim_administrative_x},
+    {"tramp", "**Trampoline-enabled Tree**:", trampoline_x},
+    {"final", nullptr, finalize_x},
+};
+
 }  // namespace
+
+const char* const kParseTitle = "**Original Parsing Tree**:";
+
+std::span<const Stage> pipeline_stages() { return kStages; }
 
 Value reject_pragma() { raise("parse", "An error occured in parsing process", Value::False()); }
 
@@ -38,16 +50,11 @@ Value tarnwick_compile_file(Value input, Value output, Value var_list) {
   (void)var_list;
   if (!input.is_input_port()) type_error(kWho, "input-port", input);
   Value tree = parse(input.as_input_port(), PragmaSource(reject_pragma));
-  dump("**Original Parsing Tree**:", tree);
-  tree = var_decl_normal_form_x(tree);
-  dump("**Normal Form Tree**:", tree);
-  cps_transform_x(tree);
-  dump("**CPS-transformed Tree**:", tree);
-  optim_administrative_x(tree);
-  dump("**Optimized (administrative steps) Tree**:", tree);
-  trampoline_x(tree);
-  dump("**Trampoline-enabled Tree**:", tree);
-  finalize_x(tree);
+  dump(kParseTitle, tree);
+  for (const Stage& stage : kStages) {
+    tree = stage.run(tree);
+    if (stage.title != nullptr) dump(stage.title, tree);
+  }
   if (!output.is_output_port()) type_error(kWho, "output-port", output);
   if (!tree.is_node()) type_error(kWho, "Node", tree);
   js_out(tree.as_node(), output.as_output_port(), true, 3);

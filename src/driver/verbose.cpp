@@ -28,12 +28,9 @@ void display(OutputPort* err, Value v) {
 
 }  // namespace
 
-void verbose_init() {
-  if (!verbose_key) verbose_key = intern("verbose");
-}
+void verbose_init() { verbose_key = intern("verbose"); }
 
 Value verbose(std::initializer_list<Value> values) {
-  verbose_init();
   if (!config(verbose_key).truthy()) return Value::False();
   OutputPort* err = stderr_port();
   for (Value v : values) display(err, v);

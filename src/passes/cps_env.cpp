@@ -13,8 +13,6 @@ namespace tarnwick {
 
 const StructType CpsEnv::type{"cps-env"};
 
-CpsEnv* cps_env(const char* who, Value env) { return struct_cast<CpsEnv>(who, env); }
-
 CpsEnv* empty_env() { return arena_new<CpsEnv>(); }
 
 CpsEnv* return_env(Ref* k) {
@@ -135,9 +133,6 @@ Ref* k1() { return the_k1; }
 const HostNames& host() { return the_host; }
 
 void cps_env_init() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   kvar_gen = arena_new<NameGen>(NameGen{gen_letter::kvar});
   var_gen = arena_new<NameGen>(NameGen{gen_letter::var});
   the_v1 = gen_var();

@@ -23,10 +23,6 @@ struct CpsEnv : StructObj {
   CpsEnv() : StructObj(&type) {}
 };
 
-// The env argument of a cps-trans! method, as a CpsEnv (type error
-// naming `who` otherwise).
-CpsEnv* cps_env(const char* who, Value env);
-
 CpsEnv* empty_env();
 CpsEnv* return_env(Ref* k);
 
@@ -87,7 +83,7 @@ struct HostNames {
 const HostNames& host();
 
 // Start-up: creates the generators, draws _v1 then _k1 and makes the host
-// names, in that order.  Runs once.
+// names, in that order.  Runs once, before cps-trans! starts.
 void cps_env_init();
 
 // ---- source names the output cannot carry ---------------------------------------

@@ -9,14 +9,12 @@
 
 namespace tarnwick {
 
-// Start-up: makes the shared _this and this names, registers
-// expand-var-decl! with its methods.  Runs once.
-void finalize_init();
-
-// The entry: `tree` must be a Node; returns expand-var-decl! of it.
+// The entry: `tree` must be a Node (type error naming "finalize!");
+// returns expand-var-decl! of it.
 Node* finalize_x(Value tree);
 
 // The generic operation expand-var-decl! (node, false): returns the node.
-Pass& expand_var_decl_x();
+// Its start-up makes the shared _this and this names.
+Pass<>& expand_var_decl_x();
 
 }  // namespace tarnwick

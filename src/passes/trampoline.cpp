@@ -47,18 +47,6 @@ Ref* gen_tvar() {
   return make_Ref(intern_generated(gen_letter::tvar, static_cast<size_t>(tvar_counter)));
 }
 
-// ---- the entry and the generic operation -----------------------------------
-
-Pass& trans_trampoline_x() {
-  static Pass pass("trans-trampoline!");
-  return pass;
-}
-
-Node* trampoline_x(Value tree) {
-  trampoline_init();
-  return trans_trampoline_x().run("trampoline!", tree, Value::False());
-}
-
 // ---- builders --------------------------------------------------------------------
 
 bool simple_operand_p(Value node) { return Ref_p(node) || Literal_p(node); }
@@ -124,14 +112,8 @@ Node* trampoline_program(Program* n, Value env) {
 
 Node* trampoline_fun(Fun* n, Value env) { return trans_trampoline_x().walk(n, env); }
 
-}  // namespace
-
-// ---- start-up ------------------------------------------------------------------------
-
-void trampoline_init() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+// Start-up: the shared nodes, the _t counter, then the methods.
+void set_up(Pass<>& pass) {
   make_trampoline_test = make_trampoline_test_inlined;
   counter_name = make_Ref(output_name(OutputName::call_counter));
   bound = make_Number(Value::fixnum(40));
@@ -142,11 +124,21 @@ void trampoline_init() {
   op_incr = intern("++");
   op_less = intern("<");
   op_instanceof = intern("instanceof");
-  Pass& pass = trans_trampoline_x();
-  pass.attach<Call_Cps>(trampoline_call<Call_Cps>);
-  pass.attach<Call_Cont>(trampoline_call<Call_Cont>);
-  pass.attach<Program>(trampoline_program);
-  pass.attach<Fun>(trampoline_fun);
+  pass.attach<trampoline_call<Call_Cps>>();
+  pass.attach<trampoline_call<Call_Cont>>();
+  pass.attach<trampoline_program>();
+  pass.attach<trampoline_fun>();
 }
+
+}  // namespace
+
+// ---- the entry and the generic operation -----------------------------------
+
+Pass<>& trans_trampoline_x() {
+  static Pass<> pass("trans-trampoline!", set_up, Pass<>::walk_children, "trampoline!");
+  return pass;
+}
+
+Node* trampoline_x(Value tree) { return trans_trampoline_x().run(tree, Value::False()); }
 
 }  // namespace tarnwick

@@ -41,7 +41,7 @@ const StructType DeclCollector::type{"var-decl-collector"};
 
 DeclCollector* collector(const char* who, Value env) { return struct_cast<DeclCollector>(who, env); }
 
-Node* nf_default(const Pass&, Node* n, Value) {
+Node* nf_default(const PassBase&, Node* n, Value) {
   raise("var-decl-nf!", "var-decl-nf! can only be apply to program node or function node", class_name(n));
 }
 
@@ -68,23 +68,6 @@ Vassig* FunBinding2Vassig(Node* fun_binding) {
 }
 
 Ref* Decl2Ref(Value decl) { return make_Ref(node_cast<Ref>("Decl2Ref", decl)->id); }
-
-// ---- the entry and the two generic operations -----------------------------
-
-Pass& var_decl_nf_x() {
-  static Pass pass("var-decl-nf!", nf_default);
-  return pass;
-}
-
-Pass& var_decl_extract_x() {
-  static Pass pass("var-decl-extract!");
-  return pass;
-}
-
-Node* var_decl_normal_form_x(Value tree) {
-  vardecl_init();
-  return var_decl_nf_x().run("var-decl-normal-form!", tree, Value::False());
-}
 
 namespace {
 
@@ -118,7 +101,7 @@ Node* extract_for(For* n, Value env) {
 
 Node* extract_var_decl_list(Var_Decl_List* n, Value env) {
   var_decl_extract_x().walk(n, env);
-  DeclCollector* c = collector("var-decl-extract!-Var-Decl-List", env);
+  DeclCollector* c = collector(var_decl_extract_x().method_name<Var_Decl_List>(), env);
   ListBuilder assignments;
   for (Value l = n->vars; l.is_pair(); l = cdr(l)) {
     Node* element = car(l).as_node();
@@ -131,14 +114,14 @@ Node* extract_var_decl_list(Var_Decl_List* n, Value env) {
 
 Node* extract_fun_binding(Fun_Binding* n, Value env) {
   var_decl_extract_x().walk(n, env);
-  collector("var-decl-extract!-Fun-Binding", env)->add(n->lhs);
+  collector(var_decl_extract_x().method_name<Fun_Binding>(), env)->add(n->lhs);
   return FunBinding2Vassig(n);
 }
 
 Node* extract_for_in(For_In* n, Value env) {
   if (isa<Var_Decl_List>(n->lhs)) {
     Value vars = cast<Var_Decl_List>(n->lhs)->vars;
-    if (!vars.is_pair()) type_error("var-decl-extract!-For-In", "pair", vars);
+    if (!vars.is_pair()) type_error(var_decl_extract_x().method_name<For_In>(), "pair", vars);
     Node* list = n->lhs;
     n->lhs = Decl2Ref(declared_name(car(vars).as_node()));
     extract(list, env);  // collects the names; the assignments are dropped
@@ -199,7 +182,7 @@ Node* extract_switch(Switch* n, Value env) {
     Node* clause = car(l).as_node();
     bool with_test = isa<Case>(clause);
     if (with_test) cast<Case>(clause)->expr = extract(cast<Case>(clause)->expr, env);
-    Node*& body = with_test ? cast<Case>(clause)->body : node_cast<Default>("var-decl-extract!-Switch", clause)->body;
+    Node*& body = with_test ? cast<Case>(clause)->body : node_cast<Default>(var_decl_extract_x().method_name<Switch>(), clause)->body;
     if (!isa<Block>(body)) {
       body = extract(body, env);
       continue;
@@ -217,26 +200,38 @@ Node* extract_switch(Switch* n, Value env) {
   return make_Block(hoisted);
 }
 
+// ---- the methods' attachment --------------------------------------------------
+
+void attach_nf_methods(Pass<>& nf) {
+  nf.attach<nf_program>();
+  nf.attach<nf_fun>();
+}
+
+void attach_extract_methods(Pass<>& ex) {
+  ex.attach<extract_for>();
+  ex.attach<extract_var_decl_list>();
+  ex.attach<extract_fun_binding>();
+  ex.attach<extract_for_in>();
+  ex.attach<extract_return>();
+  ex.attach<extract_fun>();
+  ex.attach<extract_block>();
+  ex.attach<extract_switch>();
+}
+
 }  // namespace
 
-// ---- start-up ------------------------------------------------------------------
+// ---- the entry and the two generic operations -----------------------------
 
-void vardecl_init() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  Pass& nf = var_decl_nf_x();
-  Pass& ex = var_decl_extract_x();
-  nf.attach<Program>(nf_program);
-  nf.attach<Fun>(nf_fun);
-  ex.attach<For>(extract_for);
-  ex.attach<Var_Decl_List>(extract_var_decl_list);
-  ex.attach<Fun_Binding>(extract_fun_binding);
-  ex.attach<For_In>(extract_for_in);
-  ex.attach<Return>(extract_return);
-  ex.attach<Fun>(extract_fun);
-  ex.attach<Block>(extract_block);
-  ex.attach<Switch>(extract_switch);
+Pass<>& var_decl_nf_x() {
+  static Pass<> pass("var-decl-nf!", attach_nf_methods, nf_default, "var-decl-normal-form!");
+  return pass;
 }
+
+Pass<>& var_decl_extract_x() {
+  static Pass<> pass("var-decl-extract!", attach_extract_methods);
+  return pass;
+}
+
+Node* var_decl_normal_form_x(Value tree) { return var_decl_nf_x().run(tree, Value::False()); }
 
 }  // namespace tarnwick

@@ -52,9 +52,9 @@ using StmtOutFn = void (*)(Node* self, long indent, OutputPort* p, bool compress
 using ExprOutFn = void (*)(Node* self, bool in_for_init, bool stmt_begin, long indent, OutputPort* port,
                            bool compress);
 
-// Start-up of the printer (and of the lexer and node classes it uses):
-// registers the two generics and attaches their methods.  Runs once;
-// js_out and js_pp call it themselves.
+// Start-up of the printer: registers the two generics and attaches their
+// methods.  The start-up list (driver/startup.cpp) runs it once, after the
+// lexer and the node classes.
 void js_out_init();
 
 // Prints `tree` as a statement at column 0: a Program comes out as its

@@ -170,10 +170,6 @@ Generic<WalkFn>& walk_generic(WalkOp op) { return tables().generics[static_cast<
 Procedure* walk_checked_entry(WalkOp op) { return tables().entries[static_cast<int>(op)]; }
 
 void walk_object_init() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  js_nodes_extra_object_init();
   WalkTables& t = tables();
   // walk4 and walk4! get no methods.
   constexpr int kAttached[] = {0, 1, 2, 3, 5, 6, 7, 8};

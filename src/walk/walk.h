@@ -30,7 +30,7 @@ Generic<WalkFn>& walk_generic(WalkOp op);
 Procedure* walk_checked_entry(WalkOp op);
 
 // Start-up: registers the ten generics, then attaches the 432 methods.
-// Runs once; the node classes must be registered first (it sees to that).
+// Runs once, after the node classes are registered.
 void walk_object_init();
 
 // Direct calls: dispatch at once, test nothing.

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "../parser/parse_util.h"
+#include "test_support.h"
 #include "core/symbol.h"
 #include "passes/cpstrans.h"
 
@@ -22,7 +22,6 @@ std::string name_of(const Ref* r) { return r ? std::string(r->id->view()) : "nul
 long number_of(const Ref* r) { return std::stol(std::string(r->id->view().substr(2))); }
 
 TEST(CpsEnv, StacksAndLabels) {
-  cpstrans_init();
   Ref* r1 = make_Ref(intern("r1"));
   Ref* r2 = make_Ref(intern("r2"));
   Ref* r3 = make_Ref(intern("r3"));
@@ -70,7 +69,6 @@ TEST(CpsEnv, StacksAndLabels) {
 }
 
 TEST(CpsEnv, GeneratedNames) {
-  cpstrans_init();
   // The fixed names were the first drawn.
   EXPECT_EQ(name_of(v1()), "_v1");
   EXPECT_EQ(name_of(k1()), "_k1");
@@ -93,7 +91,6 @@ TEST(CpsEnv, GeneratedNames) {
 }
 
 TEST(CpsEnv, HostNames) {
-  cpstrans_init();
   const HostNames& h = host();
   const Lib_Binding* all[] = {h.access, h.funcall, h.accsig, h.methodcall, h.new_, h.makefun, h.this_};
   const char* names[] = {"__ACCESS", "__FUNCALL", "__ACCSIG", "__METHODCALL", "__NEW", "__MAKEFUN", "_this"};
