@@ -27,13 +27,7 @@ RUNTIME ?= tests/e2e/runtime.js
 
 run: build
 	./$(BUILD)/tarnwick -i examples/hello.js -o $(BUILD)/hello.out.js
-	@if [ -f $(RUNTIME) ]; then \
-	  echo "node $(RUNTIME) $(BUILD)/hello.out.js"; \
-	  node $(RUNTIME) $(BUILD)/hello.out.js; \
-	else \
-	  cat $(BUILD)/hello.out.js; echo; \
-	  echo "(no host runtime at $(RUNTIME): the compiled program is shown, not run)"; \
-	fi
+	node $(RUNTIME) $(BUILD)/hello.out.js
 
 unit: build
 	./$(BUILD)/tarnwick_tests

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "walk/walk.h"
+#include "driver/startup.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  tarnwick::walk_object_init();
+  tarnwick::tarnwick_init();
   return RUN_ALL_TESTS();
 }

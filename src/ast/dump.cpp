@@ -69,8 +69,8 @@ class Dumper {
       out_->write(name);
       out_->write(":\n");
       long i = 0;
-      std::unordered_set<const Obj*> cells;  // a list running back into itself stops
-      for (; fv.is_pair() && cells.insert(fv.obj()).second; fv = cdr(fv), ++i)
+      std::unordered_set<const Pair*> cells;  // a list running back into itself stops
+      for (; fv.is_pair() && cells.insert(fv.as_pair()).second; fv = cdr(fv), ++i)
         node_line(car(fv), depth + 2, "[" + std::to_string(i) + "] ");
       if (fv.is_pair()) {
         indent(depth + 2);

@@ -21,7 +21,7 @@ void unbox(Value v, BString*& f) { f = v.is_string() ? v.as_string() : nullptr; 
 void unbox(Value v, long& f) { f = v.is_int() ? v.as_int() : 0; }
 void unbox(Value v, Value& f) { f = v; }
 
-struct FieldSpec {
+struct FieldRow {
   ClassId owner;
   const char* name;
   FieldKind kind;
@@ -35,7 +35,7 @@ struct FieldSpec {
 // The word fields (NODE, LIST, ANY) must hold their Value's bits.
 static_assert(sizeof(Node*) == sizeof(Value) && sizeof(Value) == sizeof(uintptr_t));
 
-const FieldSpec kFieldSpecs[] = {
+const FieldRow kFieldRows[] = {
 #define TW_FIELD(Cpp, Field, Name, Kind, FieldClass, Child)                                     \
   {ClassId::Cpp,                                                                                \
    Name,                                                                                        \
@@ -52,7 +52,7 @@ const FieldSpec kFieldSpecs[] = {
 #include "ast/nodes.def"
 };
 
-struct ClassSpec {
+struct ClassRow {
   ClassId id;
   const char* name;
   ClassId super;
@@ -61,7 +61,7 @@ struct ClassSpec {
   Node* (*alloc)();
 };
 
-const ClassSpec kClassSpecs[] = {
+const ClassRow kClassRows[] = {
 #define TW_CLASS(Cpp, Name, Super, Abstract, Module_)                                         \
   {ClassId::Cpp, Name, Super::class_id, (Abstract) != 0, Module::Module_,                      \
    []() -> Node* { return arena_new<Cpp>(); }},
@@ -119,16 +119,16 @@ Value proc_set(Procedure* self, const Value* a, int) {
 
 struct Descriptors {
   std::array<ClassDesc, kNumClasses> classes;
-  std::array<FieldDesc, std::size(kFieldSpecs)> fields;
+  std::array<FieldDesc, std::size(kFieldRows)> fields;
   std::vector<const ClassDesc*> registry;
 
   Descriptors() {
-    for (size_t i = 0; i < std::size(kFieldSpecs); ++i) {
-      const FieldSpec& s = kFieldSpecs[i];
+    for (size_t i = 0; i < std::size(kFieldRows); ++i) {
+      const FieldRow& s = kFieldRows[i];
       fields[i] = FieldDesc{intern(s.name), s.name, s.kind, s.node_class, s.child, s.owner, s.get, s.set};
       fields[i].offset = s.offset();
     }
-    for (const ClassSpec& s : kClassSpecs) {
+    for (const ClassRow& s : kClassRows) {
       ClassDesc& d = classes[static_cast<int>(s.id)];
       d.id = s.id;
       d.name = intern(s.name);
@@ -185,17 +185,10 @@ Descriptors& descriptors() {
 }  // namespace
 
 void js_nodes_object_init() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   descriptors().register_module(Module::js_nodes);
 }
 
 void js_nodes_extra_object_init() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  js_nodes_object_init();
   descriptors().register_module(Module::js_nodes_extra);
 }
 

@@ -63,8 +63,8 @@ struct ClassDesc {
   bool registered = false;
 };
 
-// Start-up of the two declaring modules; each runs once, js_nodes_extra
-// runs js_nodes first.
+// Start-up of the two declaring modules, js_nodes first; the start-up
+// list (driver/startup.cpp) runs each once.
 void js_nodes_object_init();
 void js_nodes_extra_object_init();
 

@@ -78,8 +78,8 @@ std::string type_name(Value v) {
   if (v.is_nil()) return "bnil";
   if (v.is_unspec()) return "unspecified";
   if (v.is_eof()) return "eof-object";
+  if (v.is_pair()) return "pair";
   switch (v.obj()->okind) {
-    case ObjKind::Pair: return "pair";
     case ObjKind::String: return "bstring";
     case ObjKind::Symbol: return "symbol";
     case ObjKind::Procedure: return "procedure";
@@ -114,7 +114,7 @@ class Writer {
   void count(Value v, int depth) {
     while (compound(v)) {
       if (depth > kMaxDepth) return;
-      int& n = seen_[v.obj()];
+      int& n = seen_[v.bits()];
       if (++n > 1) return;
       if (v.is_pair()) {
         count(car(v), depth + 1);
@@ -131,15 +131,15 @@ class Writer {
   // Writes the #n= or #n# label of a shared object; true when the object
   // was already written.
   bool label(Value v) {
-    auto it = seen_.find(v.obj());
+    auto it = seen_.find(v.bits());
     if (it == seen_.end() || it->second < 2) return false;
-    auto lab = labels_.find(v.obj());
+    auto lab = labels_.find(v.bits());
     if (lab != labels_.end()) {
       out_ += '#' + std::to_string(lab->second) + '#';
       return true;
     }
     int id = next_label_++;
-    labels_[v.obj()] = id;
+    labels_[v.bits()] = id;
     out_ += '#' + std::to_string(id) + '=';
     return false;
   }
@@ -169,6 +169,10 @@ class Writer {
       }
       return;
     }
+    if (v.is_pair()) {
+      pair(v, depth);
+      return;
+    }
     switch (v.obj()->okind) {
       case ObjKind::String: string(v.as_string()->view()); return;
       case ObjKind::Symbol: out_ += v.as_symbol()->view(); return;
@@ -179,7 +183,6 @@ class Writer {
         return;
       case ObjKind::InputPort: out_ += "#<input-port>"; return;
       case ObjKind::OutputPort: out_ += "#<output-port>"; return;
-      case ObjKind::Pair: pair(v, depth); return;
       case ObjKind::Node: node(v.as_node(), depth); return;
       case ObjKind::Struct:
         out_ += "#<struct:";
@@ -217,7 +220,7 @@ class Writer {
     emit(car(v), depth + 1);
     v = cdr(v);
     while (v.is_pair()) {
-      auto it = seen_.find(v.obj());
+      auto it = seen_.find(v.bits());
       if (it != seen_.end() && it->second > 1) break;  // a shared tail is written dotted
       out_ += ' ';
       emit(car(v), depth + 1);
@@ -246,8 +249,10 @@ class Writer {
 
   bool display_;
   std::string out_;
-  std::unordered_map<const Obj*, int> seen_;
-  std::unordered_map<const Obj*, int> labels_;
+  // Keyed by the value's word: a list cell and a node are told apart by
+  // their tags, and each is one key whatever path reaches it.
+  std::unordered_map<uintptr_t, int> seen_;
+  std::unordered_map<uintptr_t, int> labels_;
   int next_label_ = 0;
 };
 

@@ -1,8 +1,8 @@
 // The dynamic value model: one 8-byte tagged word that can hold every
 // value the compiler passes around (false, true, the empty list, the
-// unspecified value, integers, characters, the end-of-file marker and
-// pointers to heap objects: pairs, strings, symbols, nodes, procedures
-// and ports).
+// unspecified value, integers, characters, the end-of-file marker,
+// pointers to list cells and pointers to heap objects: strings, symbols,
+// nodes, procedures and ports).
 #pragma once
 
 #include <cstddef>
@@ -20,8 +20,10 @@ struct InputPort;
 struct OutputPort;
 struct StructObj;
 
-// Every heap object starts with its kind.
-enum class ObjKind : uint8_t { Pair, String, Symbol, Node, Procedure, InputPort, OutputPort, Struct };
+// Every heap object starts with its kind.  List cells are not heap
+// objects in this sense: they carry no header, the pointer's tag says
+// what they are.
+enum class ObjKind : uint8_t { String, Symbol, Node, Procedure, InputPort, OutputPort, Struct };
 
 struct Obj {
   ObjKind okind;
@@ -30,15 +32,17 @@ struct Obj {
 
 class Value {
  public:
-  // Tag layout (low three bits): 000 heap pointer, xx1 integer,
-  // 010 constants, 100 characters.  The all-zero word is the "unset"
-  // marker of freshly allocated node fields.
+  // Tag layout (low three bits): 000 heap object, xx1 integer,
+  // 010 constants, 100 characters, 110 list cell.  The all-zero word is
+  // the "unset" marker of freshly allocated node fields.
   static constexpr uintptr_t kIntTag = 1;
   static constexpr uintptr_t kConstTag = 2;
   static constexpr uintptr_t kCharTag = 4;
+  static constexpr uintptr_t kPairTag = 6;
 
   constexpr Value() : bits_(0) {}
   Value(const Obj* o) : bits_(reinterpret_cast<uintptr_t>(o)) {}  // NOLINT: implicit by design
+  Value(const Pair* p) : bits_(reinterpret_cast<uintptr_t>(p) | kPairTag) {}  // NOLINT: implicit by design
 
   static constexpr Value False() { return Value(kConstTag | (0 << 3)); }
   static constexpr Value True() { return Value(kConstTag | (1 << 3)); }
@@ -70,8 +74,8 @@ class Value {
   constexpr bool is_char() const { return (bits_ & 7) == kCharTag; }
   constexpr bool is_obj() const { return bits_ != 0 && (bits_ & 7) == 0; }
   bool is_kind(ObjKind k) const { return is_obj() && obj()->okind == k; }
-  bool is_pair() const { return is_kind(ObjKind::Pair); }
-  bool is_list() const { return is_nil() || is_pair(); }  // "pair-nil"
+  constexpr bool is_pair() const { return (bits_ & 7) == kPairTag; }
+  constexpr bool is_list() const { return is_nil() || is_pair(); }  // "pair-nil"
   bool is_string() const { return is_kind(ObjKind::String); }
   bool is_symbol() const { return is_kind(ObjKind::Symbol); }
   bool is_node() const { return is_kind(ObjKind::Node); }
@@ -83,7 +87,9 @@ class Value {
   constexpr long as_int() const { return static_cast<long>(static_cast<intptr_t>(bits_) >> 1); }
   constexpr unsigned char as_char() const { return static_cast<unsigned char>(bits_ >> 8); }
   Obj* obj() const { return reinterpret_cast<Obj*>(bits_); }
-  Pair* as_pair() const { return reinterpret_cast<Pair*>(bits_); }
+  // Subtracting the tag (rather than masking it) lets the compiler fold
+  // it into the field offsets of car and cdr.
+  Pair* as_pair() const { return reinterpret_cast<Pair*>(bits_ - kPairTag); }
   BString* as_string() const { return reinterpret_cast<BString*>(bits_); }
   Symbol* as_symbol() const { return reinterpret_cast<Symbol*>(bits_); }
   Node* as_node() const { return reinterpret_cast<Node*>(bits_); }
@@ -100,11 +106,16 @@ class Value {
 static_assert(sizeof(Value) == 8);
 
 // ---- pairs -------------------------------------------------------------
-struct Pair : Obj {
+// A list cell is its two fields and nothing else; a Value names it by its
+// address with the pair tag, so a cell must be 8-byte aligned (the arena's
+// allocations and the stack's are).
+struct Pair {
   Value car;
   Value cdr;
-  Pair(Value a, Value d) : Obj(ObjKind::Pair), car(a), cdr(d) {}
+  Pair(Value a, Value d) : car(a), cdr(d) {}
 };
+
+static_assert(sizeof(Pair) == 16 && alignof(Pair) == 8);
 
 // ---- strings -----------------------------------------------------------
 // Strings are immutable byte sequences.  Their bytes live in the arena or

@@ -19,8 +19,6 @@ namespace tarnwick {
 namespace {
 
 thread_local TrampolinePlan* active_plan = nullptr;
-StmtOutFn stmt_out_before = nullptr;
-ExprOutFn expr_out_before = nullptr;
 
 // The nodes of a piece of a trampoline test, names included, bump-
 // allocated on the printing frame (the arena only if a piece ever outgrew
@@ -93,11 +91,11 @@ long next_planned(Call* c) {
   stmt_out(build_trampoline_return(f, x, frame), indent, p, compress);
 }
 
-void call_stmt_out(Node* self, long indent, OutputPort* p, bool compress) {
-  auto* c = static_cast<Call*>(self);
+template <class C>
+void call_stmt_out(C* c, long indent, OutputPort* p, bool compress) {
   p->spill_if_full(kLookBack);
   if (active_plan == nullptr || !one_argument(c)) {
-    stmt_out_before(self, indent, p, compress);
+    stmt_out_generic().method_for(superclass_of(C::class_id))(c, indent, p, compress);
     return;
   }
   // The call alone in its Block: the test's statements in its place, one
@@ -112,11 +110,11 @@ void call_stmt_out(Node* self, long indent, OutputPort* p, bool compress) {
   return_out(first, f, x, indent, p, compress);
 }
 
-void call_expr_out(Node* self, bool in_for_init, bool stmt_begin, long indent, OutputPort* p, bool compress) {
-  auto* c = static_cast<Call*>(self);
+template <class C>
+void call_expr_out(C* c, bool in_for_init, bool stmt_begin, long indent, OutputPort* p, bool compress) {
   p->spill_if_full(kLookBack);
   if (active_plan == nullptr || !one_argument(c)) {
-    expr_out_before(self, in_for_init, stmt_begin, indent, p, compress);
+    expr_out_generic().method_for(superclass_of(C::class_id))(c, in_for_init, stmt_begin, indent, p, compress);
     return;
   }
   // The call in its Return: the value of the test's return in its place.
@@ -127,21 +125,16 @@ void call_expr_out(Node* self, bool in_for_init, bool stmt_begin, long indent, O
   expr_out(cast<Return>(test)->val.as_node(), in_for_init, stmt_begin, indent, p, compress);
 }
 
-void fast_out_init() {
-  js_out_init();
-  if (stmt_out_before != nullptr) return;
-  stmt_out_before = stmt_out_generic().method_for(ClassId::Call_Cps);
-  expr_out_before = expr_out_generic().method_for(ClassId::Call_Cps);
-  for (ClassId c : {ClassId::Call_Cps, ClassId::Call_Cont}) {
-    stmt_out_generic().attach(c, call_stmt_out);
-    expr_out_generic().attach(c, call_expr_out);
-  }
-}
-
 }  // namespace
 
+void fast_out_init() {
+  stmt_out_generic().attach<call_stmt_out<Call_Cps>>();
+  stmt_out_generic().attach<call_stmt_out<Call_Cont>>();
+  expr_out_generic().attach<call_expr_out<Call_Cps>>();
+  expr_out_generic().attach<call_expr_out<Call_Cont>>();
+}
+
 void js_out_planned(Node* tree, TrampolinePlan& plan, OutputPort* port) {
-  fast_out_init();
   struct Active {
     explicit Active(TrampolinePlan* p) { active_plan = p; }
     ~Active() { active_plan = nullptr; }

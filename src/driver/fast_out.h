@@ -9,6 +9,10 @@
 
 namespace tarnwick {
 
+// Start-up, after the printer's: puts the methods of Call-Cps and
+// Call-Cont in front of the printer's own.
+void fast_out_init();
+
 // Prints `tree` compressed, as js_out does, taking the _t numbers from
 // `plan`; raises an internal error when the printer did not meet exactly
 // the planned calls.

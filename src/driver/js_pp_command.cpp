@@ -69,10 +69,9 @@ int js_pp_command(const std::vector<std::string_view>& args, OutputPort* std_out
     o = read_options(args);
   } catch (const UsageError& u) {
     cmd.report(u.message + " (" + std::string(kUsage) + ")");
-    return kFailureStatus;
+    return kUsageStatus;
   }
   return cmd.run([&] {
-    js_pp_init();
     InputPort* in = cmd.read_input(o.in_file);
     cmd.check_output(o.out_file);
     OutputPort* text = open_output_string();

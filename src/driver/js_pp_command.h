@@ -17,7 +17,9 @@ namespace tarnwick {
 // Runs the command on `args` (the arguments after the program's name).
 // On an error one line goes to `std_err` ("js-pp: " first, then the
 // place "FILE:LINE:COL: " when the error has a location, then procedure,
-// message and object) and the result is 1; otherwise 0.
+// message and object) and the result is kUsageStatus for a mistake on the
+// command line (an unknown argument, a missing or bad value),
+// kFailureStatus for any other; otherwise 0.
 int js_pp_command(const std::vector<std::string_view>& args, OutputPort* std_out, OutputPort* std_err);
 
 }  // namespace tarnwick

@@ -1,9 +1,13 @@
 #include "driver/startup.h"
 
+#include <cassert>
+
 #include "ast/registry.h"
 #include "driver/config.h"
+#include "driver/fast_out.h"
 #include "driver/verbose.h"
-#include "parser/js_parser.h"
+#include "parser/js_lexer.h"
+#include "passes/cps_env.h"
 #include "passes/cpstrans.h"
 #include "passes/finalize.h"
 #include "passes/optim_admin.h"
@@ -18,22 +22,37 @@ namespace {
 
 using InitFn = void (*)();
 
-// In order; each one runs once, a second call does nothing.
+template <auto pass>
+void start() {
+  pass().start();
+}
+
+// In order, each after what it uses.
 constexpr InitFn kStartup[] = {
     config_init,
-    js_nodes_object_init, js_nodes_extra_object_init, walk_object_init,
-    js_parser_init,       js_out_init,
+    js_nodes_object_init,
+    js_nodes_extra_object_init,
+    walk_object_init,
+    js_lexer_init,
+    js_out_init,
+    fast_out_init,
     verbose_init,
-    vardecl_init,         cpstrans_init,               trampoline_init,
-    optim_admin_init,     finalize_init,
+    start<var_decl_nf_x>,
+    start<var_decl_extract_x>,
+    cps_env_init,
+    start<cps_trans_x>,
+    start<trans_trampoline_x>,
+    start<optim_admin_x>,
+    start<expand_var_decl_x>,
 };
+
+bool started = false;
 
 }  // namespace
 
 void tarnwick_init() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  assert(!started && "start-up runs once");
+  started = true;
   for (InitFn f : kStartup) f();
 }
 

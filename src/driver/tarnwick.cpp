@@ -33,32 +33,46 @@ void dump(std::string_view title, Value tree) {
   verbose(tree);
 }
 
+constexpr Stage kStages[] = {
+    {"nf", "**Normal Form Tree**:", var_decl_normal_form_x},
+    {"cps", "**CPS-transformed Tree**:", cps_transform_x},
+    {"admin", "**Optimized (administrative steps) Tree**:", optim_administrative_x},
+    {"tramp", "**Trampoline-enabled Tree**:", trampoline_x},
+    {"final", nullptr, finalize_x},
+};
+
 }  // namespace
+
+const char* const kParseTitle = "**Original Parsing Tree**:";
+
+std::span<const Stage> pipeline_stages() { return kStages; }
 
 Value reject_pragma() { raise("parse", "An error occured in parsing process", Value::False()); }
 
 namespace {
 
-// The parse and the passes that both ways of compiling share.
-Value compile_to_cps(Value input) {
+Value parse_input(Value input) {
   if (!input.is_input_port()) type_error(kWho, "input-port", input);
   Value tree = parse(input.as_input_port(), PragmaSource(reject_pragma));
-  dump("**Original Parsing Tree**:", tree);
-  tree = var_decl_normal_form_x(tree);
-  dump("**Normal Form Tree**:", tree);
-  cps_transform_x(tree);
-  dump("**CPS-transformed Tree**:", tree);
-  optim_administrative_x(tree);
-  dump("**Optimized (administrative steps) Tree**:", tree);
+  dump(kParseTitle, tree);
   return tree;
 }
 
-// The rest of the staged compile: the trampoline and finalisation over the
-// whole tree, then the printer.
-void staged_rest(Value tree, Value output) {
-  trampoline_x(tree);
-  dump("**Trampoline-enabled Tree**:", tree);
-  finalize_x(tree);
+// The stages from the one named `from` (the first for null) to the one
+// before `until` (the last for null), each with its dump.
+Value run_stages(Value tree, const char* from, const char* until) {
+  bool on = from == nullptr;
+  for (const Stage& stage : kStages) {
+    if (from != nullptr && std::string_view(stage.name) == from) on = true;
+    if (until != nullptr && std::string_view(stage.name) == until) break;
+    if (!on) continue;
+    tree = stage.run(tree);
+    if (stage.title != nullptr) dump(stage.title, tree);
+  }
+  return tree;
+}
+
+void print(Value tree, Value output) {
   if (!output.is_output_port()) type_error(kWho, "output-port", output);
   if (!tree.is_node()) type_error(kWho, "Node", tree);
   js_out(tree.as_node(), output.as_output_port(), true, 3);
@@ -73,21 +87,23 @@ bool staged_forced() {
 
 Value tarnwick_compile_file_staged(Value input, Value output, Value var_list) {
   (void)var_list;
-  staged_rest(compile_to_cps(input), output);
+  print(run_stages(parse_input(input), nullptr, nullptr), output);
   return Value::Unspec();
 }
 
 Value tarnwick_compile_file(Value input, Value output, Value var_list) {
   if (verbose_p() || staged_forced()) return tarnwick_compile_file_staged(input, output, var_list);
-  Value tree = compile_to_cps(input);
+  // The trampoline and finalisation are planned instead, and their tests
+  // made as the printer meets them.
+  Value tree = run_stages(parse_input(input), nullptr, "tramp");
   TrampolinePlan plan;
   Node* planned = tree.is_node() ? plan_trampoline(tree.as_node(), plan) : nullptr;
   if (planned == nullptr) {
-    staged_rest(tree, output);
+    print(run_stages(tree, "tramp", nullptr), output);
     return Value::Unspec();
   }
   if (!output.is_output_port()) type_error(kWho, "output-port", output);
-  js_out_planned(tree.as_node(), plan, output.as_output_port());
+  js_out_planned(planned, plan, output.as_output_port());
   return Value::Unspec();
 }
 

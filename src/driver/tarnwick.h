@@ -1,12 +1,30 @@
 // The compile pipeline: one program from an input port to an output port.
-// Parse, the five passes in their fixed order, the printer; with the
+// Parse, the five passes in their fixed order (the one table of stages
+// below, which the tools and tests read too), the printer; with the
 // setting `verbose` on, the tree is dumped to the error stream after the
 // parse and after every pass but finalisation.  Nothing is caught here.
 #pragma once
 
+#include <span>
+
+#include "ast/nodes.h"
 #include "core/value.h"
 
 namespace tarnwick {
+
+// A stage of the pipeline after the parse: a pass's entry, which takes the
+// tree and returns the tree the next stage gets.
+struct Stage {
+  const char* name;   // the short name that tools use: "nf", "cps", ...
+  const char* title;  // the dump's title, or null for no dump
+  Node* (*run)(Value tree);
+};
+
+// The dump's title of the parse's tree.
+extern const char* const kParseTitle;
+
+// The five passes in their order: nf, cps, admin, tramp, final.
+std::span<const Stage> pipeline_stages();
 
 // The pragma source of the compile: raises ("parse" "An error occured in
 // parsing process" #f) for the first pragma, so a pragma fails the parse.

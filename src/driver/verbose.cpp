@@ -28,14 +28,9 @@ void display(OutputPort* err, Value v) {
 
 }  // namespace
 
-void verbose_init() {
-  if (!verbose_key) verbose_key = intern("verbose");
-}
+void verbose_init() { verbose_key = intern("verbose"); }
 
-bool verbose_p() {
-  verbose_init();
-  return config(verbose_key).truthy();
-}
+bool verbose_p() { return config(verbose_key).truthy(); }
 
 Value verbose(std::initializer_list<Value> values) {
   if (!verbose_p()) return Value::False();

@@ -9,7 +9,7 @@
 
 namespace tarnwick {
 
-// Start-up: interns the `verbose` key.  Runs once.
+// Start-up: interns the `verbose` key.
 void verbose_init();
 
 // When `config` of `verbose` is true: writes each value in turn to the

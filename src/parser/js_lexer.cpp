@@ -43,7 +43,6 @@ constexpr CharTable kChars{};
 inline bool has(unsigned char c, uint8_t k) { return (kChars.cls[c] & k) != 0; }
 
 // ---- start-up state -------------------------------------------------------
-bool initialised = false;
 bool future_reserved_flag = false;
 Symbol* sym_reserved = nullptr;
 Symbol* sym_future_reserved = nullptr;
@@ -153,8 +152,6 @@ size_t scan_string(const unsigned char* s, size_t n, size_t p) {
 }  // namespace
 
 void js_lexer_init() {
-  if (initialised) return;
-  initialised = true;
   future_reserved_flag = true;
   sym_reserved = intern("reserved");
   sym_future_reserved = intern("future-reserved");
@@ -329,7 +326,6 @@ Value token_location(const Token& t) {
 Value the_coord(InputPort* in) { return make_location(in->name, static_cast<long>(in->pos)); }
 
 bool JS_reserved_id_p(std::string_view name) {
-  js_lexer_init();
   return word_is_reserved(intern(name));
 }
 

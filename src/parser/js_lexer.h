@@ -34,8 +34,8 @@ struct Token {
   Value value;                // set for Id, Number, String, Error, NewLine, RegExp, Eof
 };
 
-// Marks the reserved words on their symbols and interns the token kinds.
-// Runs once; later calls do nothing.
+// Start-up: marks the reserved words on their symbols and interns the
+// token kinds.  The start-up list (driver/startup.cpp) runs it once.
 void js_lexer_init();
 
 Token token_grammar(InputPort* in);

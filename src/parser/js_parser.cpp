@@ -16,11 +16,6 @@ Value PragmaSource::operator()() const {
   return call_procedure("js-pragma", proc_, nullptr, 0);
 }
 
-void js_parser_init() {
-  js_lexer_init();
-  js_nodes_object_init();
-}
-
 namespace {
 
 constexpr const char* kWho = "parser";
@@ -753,7 +748,6 @@ class Parser {
 }  // namespace
 
 Program* parse(InputPort* in, const PragmaSource& next_pragma) {
-  js_parser_init();
   // The nodes made during the parse record where they were read.
   struct Origin {
     explicit Origin(InputPort* port) {

@@ -37,9 +37,6 @@ class PragmaSource {
   std::function<Value()> fn_;
 };
 
-// Initialises the lexer and the node classes the parser builds; runs once.
-void js_parser_init();
-
 // The nesting limit: at most this many statement, function-declaration,
 // assignment-expression and primary rules may be open at once (every level
 // of nesting opens one to five of them, so at least 100,000 levels of any
@@ -47,7 +44,7 @@ void js_parser_init();
 // exceeds the nesting limit" at the token where the limit was reached.
 constexpr long kMaxParseNesting = 500000;
 
-// Parses the whole input.  Needs js_parser_init() (parse calls it).
+// Parses the whole input (after start-up, driver/startup.h).
 Program* parse(InputPort* in, const PragmaSource& next_pragma);
 
 // The first-class form `_parse`: tests that `next_pragma` is a procedure

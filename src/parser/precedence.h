@@ -52,8 +52,6 @@ enum class Prec : uint8_t {
   Primary,
 };
 
-constexpr bool is_binary_prec(Prec p) { return p >= Prec::LogicalOr && p <= Prec::Multiplicative; }
-
 // The next tighter level (Primary stays Primary).
 constexpr Prec tighter(Prec p) {
   return p == Prec::Primary ? p : static_cast<Prec>(static_cast<uint8_t>(p) + 1);

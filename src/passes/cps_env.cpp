@@ -1,19 +1,17 @@
 #include "passes/cps_env.h"
 
 #include <string>
-#include <string_view>
 
 #include "core/error.h"
 #include "core/list.h"
 #include "core/symbol.h"
+#include "passes/output_names.h"
 
 namespace tarnwick {
 
 // ---- the translation environment ------------------------------------------
 
 const StructType CpsEnv::type{"cps-env"};
-
-CpsEnv* cps_env(const char* who, Value env) { return struct_cast<CpsEnv>(who, env); }
 
 CpsEnv* empty_env() { return arena_new<CpsEnv>(); }
 
@@ -91,11 +89,11 @@ void leave_loop(CpsEnv* env) {
 namespace {
 
 struct NameGen {
-  const char* prefix;
+  char letter;
   long count = 0;
   Ref* draw() {
     ++count;
-    return make_Ref(intern_generated(prefix[1], static_cast<size_t>(count)));
+    return make_Ref(intern_generated(letter, static_cast<size_t>(count)));
   }
 };
 
@@ -142,64 +140,36 @@ Ref* k1() { return the_k1; }
 const HostNames& host() { return the_host; }
 
 void cps_env_init() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  kvar_gen = arena_new<NameGen>(NameGen{"_k"});
-  var_gen = arena_new<NameGen>(NameGen{"_v"});
+  kvar_gen = arena_new<NameGen>(NameGen{gen_letter::kvar});
+  var_gen = arena_new<NameGen>(NameGen{gen_letter::var});
   the_v1 = gen_var();
   the_k1 = gen_kvar();
-  auto lib = [](const char* name) { return make_Lib_Binding(intern(name)); };
-  the_host.access = lib("__ACCESS");
-  the_host.funcall = lib("__FUNCALL");
-  the_host.accsig = lib("__ACCSIG");
-  the_host.methodcall = lib("__METHODCALL");
-  the_host.new_ = lib("__NEW");
-  the_host.makefun = lib("__MAKEFUN");
-  the_host.this_ = lib("_this");
+  auto lib = [](OutputName name) { return make_Lib_Binding(output_name(name)); };
+  the_host.access = lib(OutputName::access);
+  the_host.funcall = lib(OutputName::funcall);
+  the_host.accsig = lib(OutputName::accsig);
+  the_host.methodcall = lib(OutputName::methodcall);
+  the_host.new_ = lib(OutputName::new_);
+  the_host.makefun = lib(OutputName::makefun);
+  the_host.this_ = lib(OutputName::this_);
 }
 
 // ---- source names the output cannot carry ---------------------------------------
 
 namespace {
 
-bool all_digits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
-bool reserved_p(std::string_view name) {
-  if (name.size() < 3 || name[0] != '_') return false;
-  static constexpr std::string_view kFixed[] = {"_this",        "_c_g",  "_res_or_tramp", "__Tramp",  "__FUNCALL",
-                                                "__METHODCALL", "__NEW", "__ACCESS",      "__ACCSIG", "__MAKEFUN"};
-  for (std::string_view f : kFixed)
-    if (name == f) return true;
-  std::string_view rest = name.substr(2);
-  switch (name[1]) {
-    case 'k':
-    case 't':
-      return all_digits(rest);
-    case 'v': {
-      size_t u = rest.find('_');
-      if (u == std::string_view::npos) return all_digits(rest);
-      return all_digits(rest.substr(0, u)) && all_digits(rest.substr(u + 1));
-    }
-    default:
-      return false;
-  }
-}
-
 Symbol* name_of(Node* name) { return node_cast<Ref>("cps-trans!", name)->id; }
+
+void check_name(Node* name, bool declared_in_function) {
+  Symbol* id = name_of(name);
+  if (output_name_p(id->view(), declared_in_function))
+    raise_at("cps-trans!", "Identifier reserved for the generated code!", id, node_location(name));
+}
 
 }  // namespace
 
-void check_source_name(Node* name) {
-  Symbol* id = name_of(name);
-  if (reserved_p(id->view()))
-    raise_at("cps-trans!", "Identifier reserved for the generated code!", id, node_location(name));
-}
+void check_source_name(Node* name) { check_name(name, false); }
+void check_function_name(Node* name) { check_name(name, true); }
 
 void check_name_use(Node* name, CpsEnv* env) {
   check_source_name(name);
@@ -208,15 +178,15 @@ void check_name_use(Node* name, CpsEnv* env) {
     raise_at("cps-trans!", "Arguments object not supported yet!", arguments, node_location(name));
 }
 
-void check_declared_names(Value var_decl) {
+void check_declared_names(Value var_decl, bool in_function) {
   if (!Var_Decl_List_p(var_decl)) return;
   for (Value l = cast<Var_Decl_List>(var_decl.as_node())->vars; l.is_pair(); l = cdr(l))
-    if (Ref_p(car(l))) check_source_name(car(l).as_node());
+    if (Ref_p(car(l))) check_name(car(l).as_node(), in_function);
 }
 
 void check_param_names(Value params) {
   for (Value l = params; l.is_pair(); l = cdr(l))
-    if (Ref_p(car(l))) check_source_name(car(l).as_node());
+    if (Ref_p(car(l))) check_function_name(car(l).as_node());
 }
 
 }  // namespace tarnwick

@@ -23,10 +23,6 @@ struct CpsEnv : StructObj {
   CpsEnv() : StructObj(&type) {}
 };
 
-// The env argument of a cps-trans! method, as a CpsEnv (type error
-// naming `who` otherwise).
-CpsEnv* cps_env(const char* who, Value env);
-
 CpsEnv* empty_env();
 CpsEnv* return_env(Ref* k);
 
@@ -96,22 +92,27 @@ struct HostNames {
 const HostNames& host();
 
 // Start-up: creates the generators, draws _v1 then _k1 and makes the host
-// names, in that order.  Runs once.
+// names, in that order.  Runs once, before cps-trans! starts.
 void cps_env_init();
 
 // ---- source names the output cannot carry ---------------------------------------
 
-// Rejects a source name that the generated code uses itself (its helpers,
-// the host entry points, and names shaped like generated ones: _v1, _v1_0,
-// _k1, _t1): "Identifier reserved for the generated code!" with the
-// symbol, at the node's location.
+// Rejects a source name that the generated code uses itself
+// (passes/output_names.def: its helpers, the host entry points, and names
+// shaped like generated ones: _v1, _v1_0, _k1, _t1): "Identifier reserved
+// for the generated code!" with the symbol, at the node's location.
 void check_source_name(Node* name);
+// The same for a name declared inside a function (a parameter, a `var`, a
+// function declared there, a named function expression's own name), which
+// may not be `undefined` either: the output writes the undefined value as
+// that name.
+void check_function_name(Node* name);
 // check_source_name, and inside a function (env has a return point) no
 // use of `arguments`, whose object the translated function does not have.
 void check_name_use(Node* name, CpsEnv* env);
-// check_source_name on each name of a hoisted Var-Decl-List (or false)
-// and of a parameter list.
-void check_declared_names(Value var_decl);
+// The check of a declared name on each name of a hoisted Var-Decl-List (or
+// false), of a function's when `in_function`, and of a parameter list.
+void check_declared_names(Value var_decl, bool in_function);
 void check_param_names(Value params);
 
 }  // namespace tarnwick

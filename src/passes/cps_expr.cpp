@@ -3,8 +3,6 @@
 // order written, then builds its translation; a source leaf that the
 // translation hands on (a name, a literal, an increment of a variable) is
 // placed into the output as it is.
-#include "passes/cps_expr.h"
-
 #include "core/error.h"
 #include "core/list.h"
 #include "core/symbol.h"
@@ -15,8 +13,6 @@
 namespace tarnwick {
 
 namespace {
-
-CpsEnv* env_of(Value env) { return cps_env("cps-trans!", env); }
 
 // ⟦e⟧(function(v){ body })
 Call_Cps* then(Node* e, Ref* v, Value body) { return apply_cps(e, lambda_cont(v, body)); }
@@ -76,7 +72,7 @@ Node* variable_target(Node* lhs, CpsEnv* env) {
 // call itself:  function(Q){ var g; Q(g = __MAKEFUN(...)) }.
 Cps_Code* translate_function(Var_Fun* f, Node* name) {
   check_param_names(f->params);
-  check_declared_names(f->var_decl);
+  check_declared_names(f->var_decl, true);
   Ref* q = gen_kvar();
   Ref* r = gen_kvar();
   gen_var();
@@ -102,50 +98,43 @@ const Ops& ops() {
   return the_ops;
 }
 
-}  // namespace
-
 // ---- names -----------------------------------------------------------------------
 
-Node* cps_trans_ref(Ref* n, Value env) {
-  CpsEnv* e = env_of(env);
+Node* cps_trans_ref(Ref* n, CpsEnv* e) {
   // The host names (`_this` for `this`) are the output's own.
   if (!isa<Lib_Binding>(n)) check_name_use(n, e);
   return hand_on(n);
 }
 
-Node* cps_trans_this(This*, Value env) { return cps_trans(host().this_, env_of(env)); }
+Node* cps_trans_this(This*, CpsEnv* env) { return cps_trans(host().this_, env); }
 
 // ---- assignments -------------------------------------------------------------------
 
 // function(K){ ⟦rhs⟧(function(V){ x = V; K(V) }) }
-Node* cps_trans_vassig(Vassig* n, Value env) {
-  CpsEnv* e = env_of(env);
+Node* cps_trans_vassig(Vassig* n, CpsEnv* e) {
   Node* x = variable_target(n->lhs, e);
   return over_one(n->rhs, e, [&](Ref* k, Ref* v) { return list({make_Vassig(x, v), apply_cont(k, v)}); });
 }
 
 // function(K){ ⟦o⟧(function(A){ ⟦p⟧(function(B){ ⟦rhs⟧(function(C){
 // __ACCSIG(K, A, B, C) }) }) }) }
-Node* cps_trans_accsig(Accsig* n, Value env) {
-  CpsEnv* e = env_of(env);
-  Access* target = node_cast<Access>("cps-trans!-Accsig", n->lhs);
+Node* cps_trans_accsig(Accsig* n, CpsEnv* e) {
+  Access* target = node_cast<Access>(cps_trans_x().method_name<Accsig>(), n->lhs);
   return over_three(target->obj, target->field, n->rhs, e, [](Ref* k, Ref* a, Ref* b, Ref* c) {
     return apply_cps(host().accsig, list({k, a, b, c}));
   });
 }
 
 // function(K){ ⟦rhs⟧(function(V){ K(x op= V) }) }
-Node* cps_trans_vassig_op(Vassig_op* n, Value env) {
-  CpsEnv* e = env_of(env);
+Node* cps_trans_vassig_op(Vassig_op* n, CpsEnv* e) {
   Node* x = variable_target(n->lhs, e);
   return over_one(n->rhs, e, [&](Ref* k, Ref* v) { return apply_cont(k, make_Vassig_op(x, v, n->op)); });
 }
 
 // function(K){ ⟦o⟧(function(A){ ⟦p⟧(function(B){ ⟦rhs⟧(function(C){
 // K(A[B] op= C) }) }) }) }
-Node* cps_trans_accsig_op(Accsig_op* n, Value env) {
-  CpsEnv* e = env_of(env);
-  Access* target = node_cast<Access>("cps-trans!-Accsig-op", n->lhs);
+Node* cps_trans_accsig_op(Accsig_op* n, CpsEnv* e) {
+  Access* target = node_cast<Access>(cps_trans_x().method_name<Accsig_op>(), n->lhs);
   return over_three(target->obj, target->field, n->rhs, e, [&](Ref* k, Ref* a, Ref* b, Ref* c) {
     return apply_cont(k, make_Accsig_op(make_Access(a, b), c, n->op));
   });
@@ -153,35 +142,32 @@ Node* cps_trans_accsig_op(Accsig_op* n, Value env) {
 
 // ---- functions -----------------------------------------------------------------------
 
-Node* cps_trans_named_fun(Named_Fun* n, Value env) {
-  CpsEnv* e = env_of(env);
+Node* cps_trans_named_fun(Named_Fun* n, CpsEnv* e) {
   if (!isa<Var_Fun>(n->fun)) return cps_trans(n->fun, e);  // not a source function
-  if (n->name != nullptr) check_source_name(n->name);
+  if (n->name != nullptr) check_function_name(n->name);
   return translate_function(cast<Var_Fun>(n->fun), n->name);
 }
 
-Node* cps_trans_var_fun(Var_Fun* n, Value env) {
-  env_of(env);  // the body does not see the enclosing environment
+// The body does not see the enclosing environment.
+Node* cps_trans_var_fun(Var_Fun* n, CpsEnv*) {
   return translate_function(n, nullptr);
 }
 
 // ---- operators -----------------------------------------------------------------------
 
 // function(K){ ⟦e1⟧(function(V1){ ... K(Vn) }) }
-Node* cps_trans_sequence(Sequence* n, Value env) {
-  CpsEnv* e = env_of(env);
+Node* cps_trans_sequence(Sequence* n, CpsEnv* e) {
   Ref* k = gen_kvar();
   return lambda_cps(k, cps_trans_exprs(e, n->exprs, k));
 }
 
-Node* cps_trans_cond(Cond* n, Value env) { return translate_branches(n->test, n->then, n->else_, env_of(env)); }
+Node* cps_trans_cond(Cond* n, CpsEnv* env) { return translate_branches(n->test, n->then, n->else_, env); }
 
 // Both operands run, left first, then the operator: K(A op B).  `&&` and
 // `||` run their right operand only when the left one does not decide:
 // for `&&`  function(K){ ⟦lhs⟧(function(A){ if (A) ⟦rhs⟧(K) else K(A) }) },
 // for `||` the branches swapped (B is drawn all the same).
-Node* cps_trans_binary(Binary* n, Value env) {
-  CpsEnv* e = env_of(env);
+Node* cps_trans_binary(Binary* n, CpsEnv* e) {
   bool is_and = n->op == ops().and_;
   if (is_and || n->op == ops().or_) {
     Ref* k = gen_kvar();
@@ -202,8 +188,7 @@ Node* cps_trans_binary(Binary* n, Value env) {
 // handed on as they are, K(op x), so the variable itself changes and an
 // undeclared x is no error for typeof.  Otherwise the operand's value:
 // K(op V), except that delete of a value is true.
-Node* cps_trans_unary(Unary* n, Value env) {
-  CpsEnv* e = env_of(env);
+Node* cps_trans_unary(Unary* n, CpsEnv* e) {
   bool is_delete = n->op == ops().delete_;
   bool on_place = n->op == ops().incr || n->op == ops().decr || is_delete;
   if (on_place && isa<Access>(n->expr)) {
@@ -222,8 +207,7 @@ Node* cps_trans_unary(Unary* n, Value env) {
 }
 
 // o[p]++: K(A[B] op); x++: K(x++), the node itself.
-Node* cps_trans_postfix(Postfix* n, Value env) {
-  CpsEnv* e = env_of(env);
+Node* cps_trans_postfix(Postfix* n, CpsEnv* e) {
   if (isa<Access>(n->expr)) {
     auto* o = cast<Access>(n->expr);
     return over_two(o->obj, o->field, e,
@@ -239,8 +223,7 @@ Node* cps_trans_postfix(Postfix* n, Value env) {
 // ---- `new`, property access, calls -------------------------------------------------------
 
 // function(K){ ⟦class⟧(function(N_0){ ⟦a1⟧(function(N_1){ ... __NEW(K, N_0, N_1, ...) }) }) }
-Node* cps_trans_new_expr(New* n, Value env) {
-  CpsEnv* e = env_of(env);
+Node* cps_trans_new_expr(New* n, CpsEnv* e) {
   Ref* k = gen_kvar();
   Ref* slots = gen_var();
   Node* cls = cps_trans(n->class_, e);
@@ -248,8 +231,8 @@ Node* cps_trans_new_expr(New* n, Value env) {
 }
 
 // function(K){ ⟦o⟧(function(A){ ⟦p⟧(function(B){ __ACCESS(K, A, B) }) }) }
-Node* cps_trans_access(Access* n, Value env) {
-  return over_two(n->obj, n->field, env_of(env), [](Ref* k, Ref* a, Ref* b) {
+Node* cps_trans_access(Access* n, CpsEnv* env) {
+  return over_two(n->obj, n->field, env, [](Ref* k, Ref* a, Ref* b) {
     return apply_cps(host().access, list({k, a, b}));
   });
 }
@@ -257,8 +240,7 @@ Node* cps_trans_access(Access* n, Value env) {
 // A method call o[p](...): the object and the key into slots 0 and 1,
 // the arguments from slot 2, __METHODCALL(K, N_0, N_1, ...); any other
 // call: the callee into slot 0, __FUNCALL(K, N_0, ...).
-Node* cps_trans_call(Call* n, Value env) {
-  CpsEnv* e = env_of(env);
+Node* cps_trans_call(Call* n, CpsEnv* e) {
   Ref* k = gen_kvar();
   Ref* slots = gen_var();
   if (isa<Access>(n->fun)) {
@@ -272,30 +254,54 @@ Node* cps_trans_call(Call* n, Value env) {
   return lambda_cps(k, apply_cps(f, cps_trans_fun_call(e, n->args, slots, 0, k)));
 }
 
-Node* cps_trans_pragma(Pragma* n, Value) {
+Node* cps_trans_pragma(Pragma* n, CpsEnv*) {
   raise("cps-trans!", "Finally I can see what is a Pragma node in Javascript", class_name(n));
 }
 
 // ---- literals ------------------------------------------------------------------------------
 
-Node* cps_trans_array_lit(Array* n, Value env) {
-  CpsEnv* e = env_of(env);
+Node* cps_trans_array_lit(Array* n, CpsEnv* e) {
   Ref* k = gen_kvar();
   Ref* slots = gen_var();
   return lambda_cps(k, cps_trans_array(e, n->els, slots, 0, k, n));
 }
 
-Node* cps_trans_obj_init(Obj_Init* n, Value env) {
-  CpsEnv* e = env_of(env);
+Node* cps_trans_obj_init(Obj_Init* n, CpsEnv* e) {
   Ref* k = gen_kvar();
   Ref* slots = gen_var();
   return lambda_cps(k, cps_trans_inits(e, n->inits, slots, 0, k, n));
 }
 
 // function(K){ K(lit) }
-Node* cps_trans_literal(Literal* n, Value env) {
-  env_of(env);
+Node* cps_trans_literal(Literal* n, CpsEnv*) {
   return hand_on(n);
+}
+
+}  // namespace
+
+// ---- the methods' attachment -----------------------------------------------------
+
+void attach_cps_expr_methods(Pass<CpsEnv>& p) {
+  p.attach<cps_trans_ref>();
+  p.attach<cps_trans_this>();
+  p.attach<cps_trans_vassig>();
+  p.attach<cps_trans_accsig>();
+  p.attach<cps_trans_vassig_op>();
+  p.attach<cps_trans_accsig_op>();
+  p.attach<cps_trans_named_fun>();
+  p.attach<cps_trans_var_fun>();
+  p.attach<cps_trans_sequence>();
+  p.attach<cps_trans_cond>();
+  p.attach<cps_trans_binary>();
+  p.attach<cps_trans_unary>();
+  p.attach<cps_trans_postfix>();
+  p.attach<cps_trans_new_expr>();
+  p.attach<cps_trans_access>();
+  p.attach<cps_trans_call>();
+  p.attach<cps_trans_pragma>();
+  p.attach<cps_trans_array_lit>();
+  p.attach<cps_trans_obj_init>();
+  p.attach<cps_trans_literal>();
 }
 
 }  // namespace tarnwick

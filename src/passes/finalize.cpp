@@ -12,6 +12,7 @@
 #include "core/error.h"
 #include "core/list.h"
 #include "core/symbol.h"
+#include "passes/output_names.h"
 
 namespace tarnwick {
 
@@ -27,23 +28,11 @@ Var_Decl_List* this_declaration() { return make_Var_Decl_List(list({make_Init(th
 
 }  // namespace
 
-// ---- the entry and the generic operation -----------------------------------
-
-Pass& expand_var_decl_x() {
-  static Pass pass("expand-var-decl!");
-  return pass;
-}
-
-Node* finalize_x(Value tree) {
-  finalize_init();
-  return expand_var_decl_x().run("finalize!", tree, Value::False());
-}
-
 // ---- one node's finalisation -----------------------------------------------
 
 void finalize_var_program(Var_Program* n) {
   if (n->var_decl.is_false()) return;
-  Block* body = node_cast<Block>("expand-var-decl!-Var-Program", n->body);
+  Block* body = node_cast<Block>(expand_var_decl_x().method_name<Var_Program>(), n->body);
   body->stmts = cons(n->var_decl, body->stmts);
   n->var_decl = Value::False();
 }
@@ -74,19 +63,23 @@ Node* expand_var_fun(Var_Fun* n, Value env) {
   return n;
 }
 
+// Start-up: the shared names, then the methods.
+void set_up(Pass<>& pass) {
+  this_var = make_Ref(output_name(OutputName::this_));
+  this_name = make_Ref(intern("this"));
+  pass.attach<expand_var_program>();
+  pass.attach<expand_var_fun>();
+}
+
 }  // namespace
 
-// ---- start-up ------------------------------------------------------------------------
+// ---- the entry and the generic operation -----------------------------------
 
-void finalize_init() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  this_var = make_Ref(intern("_this"));
-  this_name = make_Ref(intern("this"));
-  Pass& pass = expand_var_decl_x();
-  pass.attach<Var_Program>(expand_var_program);
-  pass.attach<Var_Fun>(expand_var_fun);
+Pass<>& expand_var_decl_x() {
+  static Pass<> pass("expand-var-decl!", set_up, Pass<>::walk_children, "finalize!");
+  return pass;
 }
+
+Node* finalize_x(Value tree) { return expand_var_decl_x().run(tree, Value::False()); }
 
 }  // namespace tarnwick

@@ -9,15 +9,13 @@
 
 namespace tarnwick {
 
-// Start-up: makes the shared _this and this names, registers
-// expand-var-decl! with its methods.  Runs once.
-void finalize_init();
-
-// The entry: `tree` must be a Node; returns expand-var-decl! of it.
+// The entry: `tree` must be a Node (type error naming "finalize!");
+// returns expand-var-decl! of it.
 Node* finalize_x(Value tree);
 
 // The generic operation expand-var-decl! (node, false): returns the node.
-Pass& expand_var_decl_x();
+// Its start-up makes the shared _this and this names.
+Pass<>& expand_var_decl_x();
 
 // What its methods do to one node once its children are finalised: the
 // program's hoisted list put in front of its body; a function's body made

@@ -13,18 +13,6 @@
 
 namespace tarnwick {
 
-// ---- the entry and the generic operation -----------------------------------
-
-Pass& optim_admin_x() {
-  static Pass pass("optim-admin!");
-  return pass;
-}
-
-Node* optim_administrative_x(Value tree) {
-  optim_admin_init();
-  return optim_admin_x().run("optim-administrative!", tree, Value::False());
-}
-
 // ---- the redex test ------------------------------------------------------------
 
 namespace {
@@ -66,15 +54,17 @@ Node* optim_admin_call_cps(Call_Cps* n, Value env) {
   return make_Call_Cont(continuation.as_node(), args);
 }
 
+void set_up(Pass<>& pass) { pass.attach<optim_admin_call_cps>(); }
+
 }  // namespace
 
-// ---- start-up ------------------------------------------------------------------------
+// ---- the entry and the generic operation -----------------------------------
 
-void optim_admin_init() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  optim_admin_x().attach<Call_Cps>(optim_admin_call_cps);
+Pass<>& optim_admin_x() {
+  static Pass<> pass("optim-admin!", set_up, Pass<>::walk_children, "optim-administrative!");
+  return pass;
 }
+
+Node* optim_administrative_x(Value tree) { return optim_admin_x().run(tree, Value::False()); }
 
 }  // namespace tarnwick

@@ -9,15 +9,13 @@
 
 namespace tarnwick {
 
-// Start-up: registers optim-admin! with its method.  Runs once.
-void optim_admin_init();
-
-// The entry: `tree` must be a Node; returns optim-admin! of it.
+// The entry: `tree` must be a Node (type error naming
+// "optim-administrative!"); returns optim-admin! of it.
 Node* optim_administrative_x(Value tree);
 
 // The generic operation optim-admin! (node, false): returns the node that
 // replaces node in its parent.
-Pass& optim_admin_x();
+Pass<>& optim_admin_x();
 
 // The redex test: the argument list of the inner continuation call when
 // `call` is a Call-Cps of a one-parameter Cps-Code whose body is that one

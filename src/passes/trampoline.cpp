@@ -19,6 +19,7 @@
 #include "core/error.h"
 #include "core/list.h"
 #include "core/symbol.h"
+#include "passes/output_names.h"
 
 namespace tarnwick {
 
@@ -42,7 +43,7 @@ TrampolineParts parts;
 
 }  // namespace
 
-Ref* gen_tvar() { return make_Ref(intern_generated('t', static_cast<size_t>(draw_tvars(1)))); }
+Ref* gen_tvar() { return make_Ref(intern_generated(gen_letter::tvar, static_cast<size_t>(draw_tvars(1)))); }
 
 long tvar_drawn() { return tvar_counter; }
 void set_tvar_drawn(long drawn) { tvar_counter = drawn; }
@@ -54,18 +55,6 @@ long draw_tvars(long count) {
 }
 
 const TrampolineParts& trampoline_parts() { return parts; }
-
-// ---- the entry and the generic operation -----------------------------------
-
-Pass& trans_trampoline_x() {
-  static Pass pass("trans-trampoline!");
-  return pass;
-}
-
-Node* trampoline_x(Value tree) {
-  trampoline_init();
-  return trans_trampoline_x().run("trampoline!", tree, Value::False());
-}
 
 // ---- builders --------------------------------------------------------------------
 
@@ -96,7 +85,7 @@ Node* make_trampoline_test_inlined(Value call) {
   if (!args.is_pair() || !cdr(args).is_nil()) return make_Return(c);
   const long first = draw_tvars(2);
   InArena in_arena;
-  auto name = [first](int i) { return make_Ref(intern_generated('t', static_cast<size_t>(first + i))); };
+  auto name = [first](int i) { return make_Ref(intern_generated(gen_letter::tvar, static_cast<size_t>(first + i))); };
   return build_trampoline_test(c->fun, car(args), name, in_arena);
 }
 
@@ -128,30 +117,34 @@ Node* trampoline_program(Program* n, Value env) {
 
 Node* trampoline_fun(Fun* n, Value env) { return trans_trampoline_x().walk(n, env); }
 
-}  // namespace
-
-// ---- start-up ------------------------------------------------------------------------
-
-void trampoline_init() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+// Start-up: the shared nodes, the _t counter, then the methods.
+void set_up(Pass<>& pass) {
   make_trampoline_test = make_trampoline_test_inlined;
-  counter_name = make_Ref(intern("_c_g"));
+  counter_name = make_Ref(output_name(OutputName::call_counter));
   bound = make_Number(Value::fixnum(40));
-  tramp_class_name = make_Ref(intern("__Tramp"));
-  result_name = make_Ref(intern("_res_or_tramp"));
+  tramp_class_name = make_Ref(output_name(OutputName::tramp));
+  result_name = make_Ref(output_name(OutputName::result));
   tvar_counter = 0;
   empty_continuation = make_Continu(Value::Nil(), make_Block(Value::Nil()));
   op_incr = intern("++");
   op_less = intern("<");
   op_instanceof = intern("instanceof");
   parts = {counter_name, bound, tramp_class_name, op_incr, op_less};
-  Pass& pass = trans_trampoline_x();
-  pass.attach<Call_Cps>(trampoline_call<Call_Cps>);
-  pass.attach<Call_Cont>(trampoline_call<Call_Cont>);
-  pass.attach<Program>(trampoline_program);
-  pass.attach<Fun>(trampoline_fun);
+  pass.attach<trampoline_call<Call_Cps>>();
+  pass.attach<trampoline_call<Call_Cont>>();
+  pass.attach<trampoline_program>();
+  pass.attach<trampoline_fun>();
 }
+
+}  // namespace
+
+// ---- the entry and the generic operation -----------------------------------
+
+Pass<>& trans_trampoline_x() {
+  static Pass<> pass("trans-trampoline!", set_up, Pass<>::walk_children, "trampoline!");
+  return pass;
+}
+
+Node* trampoline_x(Value tree) { return trans_trampoline_x().run(tree, Value::False()); }
 
 }  // namespace tarnwick

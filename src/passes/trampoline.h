@@ -12,16 +12,14 @@
 
 namespace tarnwick {
 
-// Start-up: makes the shared nodes and the _t generator, registers
-// trans-trampoline! with its methods.  Runs once.
-void trampoline_init();
-
-// The entry: `tree` must be a Node; returns trans-trampoline! of it.
+// The entry: `tree` must be a Node (type error naming "trampoline!");
+// returns trans-trampoline! of it.
 Node* trampoline_x(Value tree);
 
 // The generic operation trans-trampoline! (node, false): returns the node
 // that replaces node in its parent.
-Pass& trans_trampoline_x();
+// Its start-up makes the shared nodes and the _t generator.
+Pass<>& trans_trampoline_x();
 
 // What replaces a call of a continuation or a CPS function; bound to
 // make_trampoline_test_inlined at start-up.

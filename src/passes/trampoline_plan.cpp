@@ -135,8 +135,6 @@ class Planner {
 }  // namespace
 
 Node* plan_trampoline(Node* tree, TrampolinePlan& plan) {
-  trampoline_init();
-  finalize_init();
   plan.firsts.clear();
   plan.next = 0;
   // The pipeline prints the root it had, whatever the trampoline returns.

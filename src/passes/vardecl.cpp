@@ -12,9 +12,11 @@
 // the assignment that replaced its declaration.
 //
 // Function declarations are hoisted with their values: in every
-// statement list (program, function body, block, case body) the
-// assignments that replace declarations move to the front, in source
-// order, so a function can be called before its declaration.
+// statement list (program, function body, block) the assignments that
+// replace declarations move to the front, in source order, so a function
+// can be called before its declaration.  Those of a switch's case bodies
+// all move into a block just before the switch, in source order, so they
+// take effect whichever case the switch enters at.
 #include "passes/vardecl.h"
 
 #include "core/error.h"
@@ -39,7 +41,7 @@ const StructType DeclCollector::type{"var-decl-collector"};
 
 DeclCollector* collector(const char* who, Value env) { return struct_cast<DeclCollector>(who, env); }
 
-Node* nf_default(const Pass&, Node* n, Value) {
+Node* nf_default(const PassBase&, Node* n, Value) {
   raise("var-decl-nf!", "var-decl-nf! can only be apply to program node or function node", class_name(n));
 }
 
@@ -66,23 +68,6 @@ Vassig* FunBinding2Vassig(Node* fun_binding) {
 }
 
 Ref* Decl2Ref(Value decl) { return make_Ref(node_cast<Ref>("Decl2Ref", decl)->id); }
-
-// ---- the entry and the two generic operations -----------------------------
-
-Pass& var_decl_nf_x() {
-  static Pass pass("var-decl-nf!", nf_default);
-  return pass;
-}
-
-Pass& var_decl_extract_x() {
-  static Pass pass("var-decl-extract!");
-  return pass;
-}
-
-Node* var_decl_normal_form_x(Value tree) {
-  vardecl_init();
-  return var_decl_nf_x().run("var-decl-normal-form!", tree, Value::False());
-}
 
 namespace {
 
@@ -116,7 +101,7 @@ Node* extract_for(For* n, Value env) {
 
 Node* extract_var_decl_list(Var_Decl_List* n, Value env) {
   var_decl_extract_x().walk(n, env);
-  DeclCollector* c = collector("var-decl-extract!-Var-Decl-List", env);
+  DeclCollector* c = collector(var_decl_extract_x().method_name<Var_Decl_List>(), env);
   ListBuilder assignments;
   for (Value l = n->vars; l.is_pair(); l = cdr(l)) {
     Node* element = car(l).as_node();
@@ -129,14 +114,14 @@ Node* extract_var_decl_list(Var_Decl_List* n, Value env) {
 
 Node* extract_fun_binding(Fun_Binding* n, Value env) {
   var_decl_extract_x().walk(n, env);
-  collector("var-decl-extract!-Fun-Binding", env)->add(n->lhs);
+  collector(var_decl_extract_x().method_name<Fun_Binding>(), env)->add(n->lhs);
   return FunBinding2Vassig(n);
 }
 
 Node* extract_for_in(For_In* n, Value env) {
   if (isa<Var_Decl_List>(n->lhs)) {
     Value vars = cast<Var_Decl_List>(n->lhs)->vars;
-    if (!vars.is_pair()) type_error("var-decl-extract!-For-In", "pair", vars);
+    if (!vars.is_pair()) type_error(var_decl_extract_x().method_name<For_In>(), "pair", vars);
     Node* list = n->lhs;
     n->lhs = Decl2Ref(declared_name(car(vars).as_node()));
     extract(list, env);  // collects the names; the assignments are dropped
@@ -155,8 +140,9 @@ Node* extract_fun(Fun* n, Value) { return var_decl_nf_x()(n, Value::False()); }
 
 // A statement list: each statement rewritten in place, then the
 // assignments that replaced function declarations moved to the front, in
-// their order, by relinking the list's own cells.
-Node* extract_block(Block* n, Value env) {
+// their order, by relinking the list's own cells.  Returns the last of
+// the moved cells (null when there are none).
+Pair* hoist_declarations(Block* n, Value env) {
   Value hoisted = Value::Nil(), others = Value::Nil();
   Pair* hoisted_last = nullptr;
   Pair* others_last = nullptr;
@@ -177,28 +163,75 @@ Node* extract_block(Block* n, Value env) {
   } else {
     n->stmts = others;
   }
+  return hoisted_last;
+}
+
+Node* extract_block(Block* n, Value env) {
+  hoist_declarations(n, env);
   return n;
+}
+
+// The key, then each clause in order; the assignments that the clause
+// bodies moved to their front are taken out and chained, in clause order,
+// into a block { f = function ...; ...; switch ... }.
+Node* extract_switch(Switch* n, Value env) {
+  n->key = extract(n->key, env);
+  Value hoisted = Value::Nil();
+  Pair* hoisted_last = nullptr;
+  for (Value l = n->cases; l.is_pair(); l = cdr(l)) {
+    Node* clause = car(l).as_node();
+    bool with_test = isa<Case>(clause);
+    if (with_test) cast<Case>(clause)->expr = extract(cast<Case>(clause)->expr, env);
+    Node*& body = with_test ? cast<Case>(clause)->body : node_cast<Default>(var_decl_extract_x().method_name<Switch>(), clause)->body;
+    if (!isa<Block>(body)) {
+      body = extract(body, env);
+      continue;
+    }
+    Block* block = cast<Block>(body);
+    Pair* last = hoist_declarations(block, env);
+    if (last == nullptr) continue;
+    if (hoisted_last) hoisted_last->cdr = block->stmts; else hoisted = block->stmts;
+    hoisted_last = last;
+    block->stmts = last->cdr;
+    last->cdr = Value::Nil();
+  }
+  if (hoisted_last == nullptr) return n;
+  hoisted_last->cdr = list({n});
+  return make_Block(hoisted);
+}
+
+// ---- the methods' attachment --------------------------------------------------
+
+void attach_nf_methods(Pass<>& nf) {
+  nf.attach<nf_program>();
+  nf.attach<nf_fun>();
+}
+
+void attach_extract_methods(Pass<>& ex) {
+  ex.attach<extract_for>();
+  ex.attach<extract_var_decl_list>();
+  ex.attach<extract_fun_binding>();
+  ex.attach<extract_for_in>();
+  ex.attach<extract_return>();
+  ex.attach<extract_fun>();
+  ex.attach<extract_block>();
+  ex.attach<extract_switch>();
 }
 
 }  // namespace
 
-// ---- start-up ------------------------------------------------------------------
+// ---- the entry and the two generic operations -----------------------------
 
-void vardecl_init() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  Pass& nf = var_decl_nf_x();
-  Pass& ex = var_decl_extract_x();
-  nf.attach<Program>(nf_program);
-  nf.attach<Fun>(nf_fun);
-  ex.attach<For>(extract_for);
-  ex.attach<Var_Decl_List>(extract_var_decl_list);
-  ex.attach<Fun_Binding>(extract_fun_binding);
-  ex.attach<For_In>(extract_for_in);
-  ex.attach<Return>(extract_return);
-  ex.attach<Fun>(extract_fun);
-  ex.attach<Block>(extract_block);
+Pass<>& var_decl_nf_x() {
+  static Pass<> pass("var-decl-nf!", attach_nf_methods, nf_default, "var-decl-normal-form!");
+  return pass;
 }
+
+Pass<>& var_decl_extract_x() {
+  static Pass<> pass("var-decl-extract!", attach_extract_methods);
+  return pass;
+}
+
+Node* var_decl_normal_form_x(Value tree) { return var_decl_nf_x().run(tree, Value::False()); }
 
 }  // namespace tarnwick

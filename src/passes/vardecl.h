@@ -11,18 +11,15 @@
 
 namespace tarnwick {
 
-// Start-up: registers var-decl-nf! and var-decl-extract! with their
-// methods.  Runs once.
-void vardecl_init();
-
-// The entry: `tree` must be a Node; returns the new root.
+// The entry: `tree` must be a Node (type error naming
+// "var-decl-normal-form!"); returns the new root.
 Node* var_decl_normal_form_x(Value tree);
 
 // The generic operations: var-decl-nf! (node, false) rebuilds a Program
 // or a Fun as its normal form; var-decl-extract! (node, collector)
 // returns the node that replaces node in its parent.
-Pass& var_decl_nf_x();
-Pass& var_decl_extract_x();
+Pass<>& var_decl_nf_x();
+Pass<>& var_decl_extract_x();
 
 // A new Vassig of the same lhs and rhs: of an Assig (type error naming
 // "Init2Vassig" otherwise), of a Fun-Binding (not tested).

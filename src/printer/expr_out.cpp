@@ -27,42 +27,38 @@ void literal_text_out(Value v, OutputPort* p) {
   }
 }
 
-void ref_out(Node* self, bool, bool, long, OutputPort* p, bool) {
+void ref_out(Ref* r, bool, bool, long, OutputPort* p, bool) {
   constexpr const char* who = "expr-out-Ref";
-  auto* r = self_as<Ref>(who, self);
   if (r->id == nullptr) type_error(who, "symbol", Value::False());
   tok(p, r->id->view());
 }
 
-void this_out(Node* self, bool, bool, long, OutputPort* p, bool) {
-  self_as<This>("expr-out-This", self);
+void this_out(This*, bool, bool, long, OutputPort* p, bool) {
   tok(p, "this");
 }
 
-void literal_out(Node* self, bool, bool, long, OutputPort*, bool) {
-  raise("Literal-out", "Internal Error: forgot literal type", self_as<Literal>("expr-out-Literal", self)->val);
+void literal_out(Literal* self, bool, bool, long, OutputPort*, bool) {
+  raise("Literal-out", "Internal Error: forgot literal type", self->val);
 }
 
-void undefined_out(Node* self, bool, bool, long, OutputPort* p, bool) {
-  self_as<Undefined>("expr-out-Undefined", self);
+void undefined_out(Undefined*, bool, bool, long, OutputPort* p, bool) {
   tok(p, "undefined");
 }
 
-void null_out(Node* self, bool, bool, long, OutputPort* p, bool) {
-  self_as<Null>("expr-out-Null", self);
+void null_out(Null*, bool, bool, long, OutputPort* p, bool) {
   tok(p, "null");
 }
 
-void bool_out(Node* self, bool, bool, long, OutputPort* p, bool) {
-  tok(p, self_as<Bool>("expr-out-Bool", self)->val.is_false() ? "false" : "true");
+void bool_out(Bool* self, bool, bool, long, OutputPort* p, bool) {
+  tok(p, self->val.is_false() ? "false" : "true");
 }
 
-void number_out(Node* self, bool, bool, long, OutputPort* p, bool) {
-  literal_text_out(self_as<Number>("expr-out-Number", self)->val, p);
+void number_out(Number* self, bool, bool, long, OutputPort* p, bool) {
+  literal_text_out(self->val, p);
 }
 
-void string_out(Node* self, bool, bool, long, OutputPort* p, bool) {
-  literal_text_out(self_as<String>("expr-out-String", self)->val, p);
+void string_out(String* self, bool, bool, long, OutputPort* p, bool) {
+  literal_text_out(self->val, p);
 }
 
 // A text field written unchanged (a regular expression, a pragma).
@@ -71,14 +67,14 @@ void raw_text_out(const char* who, const BString* text, OutputPort* p) {
   tok(p, text->view());
 }
 
-void regexp_out(Node* self, bool, bool, long, OutputPort* p, bool) {
+void regexp_out(RegExp* self, bool, bool, long, OutputPort* p, bool) {
   constexpr const char* who = "expr-out-RegExp";
-  raw_text_out(who, self_as<RegExp>(who, self)->pattern, p);
+  raw_text_out(who, self->pattern, p);
 }
 
-void pragma_out(Node* self, bool, bool, long, OutputPort* p, bool) {
+void pragma_out(Pragma* self, bool, bool, long, OutputPort* p, bool) {
   constexpr const char* who = "expr-out-Pragma";
-  raw_text_out(who, self_as<Pragma>(who, self)->str, p);
+  raw_text_out(who, self->str, p);
 }
 
 // ---- operators --------------------------------------------------------------
@@ -97,9 +93,9 @@ void list_out(const char* who, Value l, Prec required, long column, OutputPort* 
   check_list_end(who, x);
 }
 
-void sequence_out(Node* self, bool in_for, bool sb, long n, OutputPort* p, bool c) {
+void sequence_out(Sequence* self, bool in_for, bool sb, long n, OutputPort* p, bool c) {
   constexpr const char* who = "expr-out-Sequence";
-  Value l = self_as<Sequence>(who, self)->exprs;
+  Value l = self->exprs;
   if (!l.is_pair()) type_error(who, "pair", l);
   nested_expr_out(need_node(who, car(l)), Prec::Any, in_for, sb, n, p, c);
   for (l = cdr(l); l.is_pair(); l = cdr(l)) {
@@ -110,8 +106,8 @@ void sequence_out(Node* self, bool in_for, bool sb, long n, OutputPort* p, bool 
   check_list_end(who, l);
 }
 
-void var_decl_list_expr_out(Node* self, bool in_for, bool, long n, OutputPort* p, bool c) {
-  var_decl_list_out(self_as<Var_Decl_List>("expr-out-Var-Decl-List", self), n, p, c, in_for);
+void var_decl_list_expr_out(Var_Decl_List* self, bool in_for, bool, long n, OutputPort* p, bool c) {
+  var_decl_list_out(self, n, p, c, in_for);
 }
 
 // lhs "=" rhs, or lhs op "=" rhs for a compound assignment (op non-null).
@@ -124,19 +120,17 @@ void assignment_out(Assig* a, Symbol* op, bool in_for, bool sb, long n, OutputPo
   nested_expr_out(a->rhs, Prec::Assign, in_for, false, n + indent_width, p, c);
 }
 
-void assig_out(Node* self, bool in_for, bool sb, long n, OutputPort* p, bool c) {
-  assignment_out(self_as<Assig>("expr-out-Assig", self), nullptr, in_for, sb, n, p, c);
+void assig_out(Assig* self, bool in_for, bool sb, long n, OutputPort* p, bool c) {
+  assignment_out(self, nullptr, in_for, sb, n, p, c);
 }
 
-void assig_op_out(Node* self, bool in_for, bool sb, long n, OutputPort* p, bool c) {
+void assig_op_out(Assig_op* a, bool in_for, bool sb, long n, OutputPort* p, bool c) {
   constexpr const char* who = "expr-out-Assig-op";
-  auto* a = self_as<Assig_op>(who, self);
   if (a->op == nullptr) type_error(who, "symbol", Value::False());
   assignment_out(a, a->op, in_for, sb, n, p, c);
 }
 
-void cond_out(Node* self, bool in_for, bool sb, long n, OutputPort* p, bool c) {
-  auto* k = self_as<Cond>("expr-out-Cond", self);
+void cond_out(Cond* k, bool in_for, bool sb, long n, OutputPort* p, bool c) {
   nested_expr_out(k->test, Prec::LogicalOr, in_for, sb, n, p, c);
   punct(p, '?');
   space_out(p, c);
@@ -146,9 +140,8 @@ void cond_out(Node* self, bool in_for, bool sb, long n, OutputPort* p, bool c) {
   nested_expr_out(k->else_, Prec::Assign, in_for, false, n + 2 * indent_width, p, c);
 }
 
-void unary_out(Node* self, bool in_for, bool, long n, OutputPort* p, bool c) {
+void unary_out(Unary* u, bool in_for, bool, long n, OutputPort* p, bool c) {
   constexpr const char* who = "expr-out-Unary";
-  auto* u = self_as<Unary>(who, self);
   if (u->op == nullptr) type_error(who, "symbol", Value::False());
   tok(p, u->op->view());
   if (u->op == syms.delete_ || u->op == syms.void_ || u->op == syms.typeof_) p->put(' ');
@@ -166,9 +159,8 @@ bool new_class_needs_parens(Node* cls) {
   return cls != nullptr && (isa<Call>(cls) || isa<New>(cls));
 }
 
-void new_out(Node* self, bool, bool, long n, OutputPort* p, bool c) {
+void new_out(New* k, bool, bool, long n, OutputPort* p, bool c) {
   constexpr const char* who = "expr-out-New";
-  auto* k = self_as<New>(who, self);
   Node* cls = need_node(who, k->class_);
   tok(p, "new ");
   operand_out(cls, needs_parens(cls, Prec::Member, false, false) || new_class_needs_parens(cls), false, false,
@@ -238,7 +230,7 @@ Node* chain_descend(Node* cur, Prec* left_level) {
     left = static_cast<Call*>(cur)->fun;
   } else {
     who = "expr-out-Postfix";
-    auto* x = self_as<Postfix>(who, cur);
+    auto* x = method_self<Postfix>(who, cur);
     if (x->op == nullptr) type_error(who, "symbol", Value::False());
     *left_level = Prec::Member;
     left = x->expr;
@@ -304,9 +296,8 @@ void chain_out(Node* self, bool in_for, bool sb, long n, OutputPort* p, bool c) 
 
 // ---- aggregates and functions -------------------------------------------------
 
-void array_out(Node* self, bool, bool, long n, OutputPort* p, bool c) {
+void array_out(Array* a, bool, bool, long n, OutputPort* p, bool c) {
   constexpr const char* who = "expr-out-Array";
-  auto* a = self_as<Array>(who, self);
   punct(p, '[');
   Value cursor = a->els;
   bool last_hole = false;
@@ -346,9 +337,9 @@ void init_display(long n, bool c, OutputPort* p, Value member) {
   nested_expr_out(m->val, Prec::Assign, false, false, next_indent(n), p, c);
 }
 
-void obj_init_out(Node* self, bool, bool, long n, OutputPort* p, bool c) {
+void obj_init_out(Obj_Init* self, bool, bool, long n, OutputPort* p, bool c) {
   constexpr const char* who = "expr-out-Obj-Init";
-  Value l = self_as<Obj_Init>(who, self)->inits;
+  Value l = self->inits;
   punct(p, '{');
   Value x = l;
   for (; x.is_pair(); x = cdr(x)) {
@@ -362,13 +353,12 @@ void obj_init_out(Node* self, bool, bool, long n, OutputPort* p, bool c) {
   punct(p, '}');
 }
 
-void fun_out(Node* self, bool, bool, long n, OutputPort* p, bool c) {
-  function_out(self_as<Fun>("expr-out-Fun", self), nullptr, n, p, c);
+void fun_out(Fun* self, bool, bool, long n, OutputPort* p, bool c) {
+  function_out(self, nullptr, n, p, c);
 }
 
-void named_fun_out(Node* self, bool, bool, long n, OutputPort* p, bool c) {
+void named_fun_out(Named_Fun* f, bool, bool, long n, OutputPort* p, bool c) {
   // An absent name (false) prints the function without one.
-  auto* f = self_as<Named_Fun>("expr-out-Named-Fun", self);
   function_out(f->fun, f->name, n, p, c);
 }
 
@@ -399,31 +389,31 @@ void function_out(Node* fun, Node* name, long n, OutputPort* p, bool c) {
 }
 
 void attach_expr_methods(Generic<ExprOutFn>& g) {
-  g.attach(ClassId::Sequence, sequence_out);
-  g.attach(ClassId::Var_Decl_List, var_decl_list_expr_out);
-  g.attach(ClassId::Ref, ref_out);
-  g.attach(ClassId::Named_Fun, named_fun_out);
-  g.attach(ClassId::Fun, fun_out);
-  g.attach(ClassId::Assig, assig_out);
-  g.attach(ClassId::Assig_op, assig_op_out);
-  g.attach(ClassId::Cond, cond_out);
-  g.attach(ClassId::Call, chain_out);
-  g.attach(ClassId::Binary, chain_out);
-  g.attach(ClassId::Unary, unary_out);
-  g.attach(ClassId::Postfix, chain_out);
-  g.attach(ClassId::New, new_out);
-  g.attach(ClassId::Access, chain_out);
-  g.attach(ClassId::This, this_out);
-  g.attach(ClassId::Literal, literal_out);
-  g.attach(ClassId::Undefined, undefined_out);
-  g.attach(ClassId::Null, null_out);
-  g.attach(ClassId::Bool, bool_out);
-  g.attach(ClassId::Number, number_out);
-  g.attach(ClassId::String, string_out);
-  g.attach(ClassId::Array, array_out);
-  g.attach(ClassId::Obj_Init, obj_init_out);
-  g.attach(ClassId::RegExp, regexp_out);
-  g.attach(ClassId::Pragma, pragma_out);
+  g.attach<sequence_out>();
+  g.attach<var_decl_list_expr_out>();
+  g.attach<ref_out>();
+  g.attach<named_fun_out>();
+  g.attach<fun_out>();
+  g.attach<assig_out>();
+  g.attach<assig_op_out>();
+  g.attach<cond_out>();
+  g.attach<Call>(chain_out);
+  g.attach<Binary>(chain_out);
+  g.attach<unary_out>();
+  g.attach<Postfix>(chain_out);
+  g.attach<new_out>();
+  g.attach<Access>(chain_out);
+  g.attach<this_out>();
+  g.attach<literal_out>();
+  g.attach<undefined_out>();
+  g.attach<null_out>();
+  g.attach<bool_out>();
+  g.attach<number_out>();
+  g.attach<string_out>();
+  g.attach<array_out>();
+  g.attach<obj_init_out>();
+  g.attach<regexp_out>();
+  g.attach<pragma_out>();
 }
 
 }  // namespace tarnwick::out

@@ -161,16 +161,11 @@ Generic<ExprOutFn>& expr_out_generic() {
 }
 
 void js_out_init() {
-  static bool done = false;
-  if (done) return;
-  js_parser_init();
-  js_nodes_extra_object_init();
   out::syms = out::Syms{intern("in"),  intern("instanceof"), intern("delete"),    intern("void"),        intern("typeof"),
                         intern("OR"),  intern("BIT_OR"),     intern("compress?"), intern("indent-width")};
   out::attach_stmt_methods(stmt_out_generic());
   out::attach_expr_methods(expr_out_generic());
   indent_width = 3;
-  done = true;
 }
 
 void stmt_out(Node* self, long indent, OutputPort* p, bool compress) {
@@ -184,19 +179,16 @@ void expr_out(Node* self, bool in_for_init, bool stmt_begin, long indent, Output
 }
 
 void checked_stmt_out(Value self, long indent, OutputPort* p, bool compress) {
-  js_out_init();
   if (!self.is_node()) type_error("stmt-out", "Node", self);
   stmt_out(self.as_node(), indent, p, compress);
 }
 
 void checked_expr_out(Value self, bool in_for_init, bool stmt_begin, long indent, OutputPort* port, bool compress) {
-  js_out_init();
   if (!self.is_node()) type_error("expr-out", "Node", self);
   expr_out(self.as_node(), in_for_init, stmt_begin, indent, port, compress);
 }
 
 void js_out(Node* tree, OutputPort* port, bool compress, long width) {
-  js_out_init();
   if (port == nullptr) type_error("js-out", "output-port", Value::False());
   if (tree == nullptr) type_error("js-out", "Node", Value::False());
   indent_width = width;
@@ -204,7 +196,6 @@ void js_out(Node* tree, OutputPort* port, bool compress, long width) {
 }
 
 void checked_js_out(Value tree, Value port, std::span<const Value> kw) {
-  js_out_init();
   Value compress = Value::False();
   Value width = Value::fixnum(3);
   for (size_t i = 0; i < kw.size(); i += 2) {

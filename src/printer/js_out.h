@@ -52,9 +52,9 @@ using StmtOutFn = void (*)(Node* self, long indent, OutputPort* p, bool compress
 using ExprOutFn = void (*)(Node* self, bool in_for_init, bool stmt_begin, long indent, OutputPort* port,
                            bool compress);
 
-// Start-up of the printer (and of the lexer and node classes it uses):
-// registers the two generics and attaches their methods.  Runs once;
-// js_out and js_pp call it themselves.
+// Start-up of the printer: registers the two generics and attaches their
+// methods.  The start-up list (driver/startup.cpp) runs it once, after the
+// lexer and the node classes.
 void js_out_init();
 
 // Prints `tree` as a statement at column 0: a Program comes out as its
@@ -89,7 +89,6 @@ void checked_expr_out(Value self, bool in_for_init, bool stmt_begin, long indent
 // lists, var lists, pragmas and binary nodes with an unknown operator).  A
 // level L accepts n when expr_prec(n) >= L.
 Prec expr_prec(const Node* n);
-inline bool level_accepts(Prec level, const Node* n) { return expr_prec(n) >= level; }
 
 // The levels required of the operands of a binary operator; an unknown
 // operator raises ("lhs-req" "Internal Error: missed an op" op).

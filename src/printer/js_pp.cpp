@@ -5,16 +5,7 @@
 
 namespace tarnwick {
 
-void js_pp_init() {
-  static bool done = false;
-  if (done) return;
-  js_parser_init();
-  js_out_init();
-  done = true;
-}
-
 void js_pp(InputPort* in, OutputPort* out, const PragmaSource& next_pragma, bool compress, long width) {
-  js_pp_init();
   Program* tree = parse(in, next_pragma);
   js_out(tree, out, compress, width);
 }

@@ -9,10 +9,6 @@
 
 namespace tarnwick {
 
-// Start-up of the utility: the parser (with the lexer and the node
-// classes) and the printer.  Runs once; js_pp calls it itself.
-void js_pp_init();
-
 // Parses `in` (asking `next_pragma` for the text of each pragma) and
 // prints the tree to `out`.  A syntax error stops it before anything is
 // written; a printer error part way.  Neither port is closed.

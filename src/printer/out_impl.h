@@ -68,13 +68,6 @@ inline Node* need_node(const char* who, Value v) {
   if (!v.is_node()) type_error(who, "Node", v);
   return v.as_node();
 }
-// The method's own class test (the dispatch makes it hold unless a method
-// is called directly).
-template <class T>
-inline T* self_as(const char* who, Node* n) {
-  if (!isa<T>(n)) type_error(who, class_name_view(T::class_id), node_value(n));
-  return static_cast<T*>(n);
-}
 // Every list that is walked must be a proper list.
 inline void check_list_end(const char* who, Value tail) {
   if (!tail.is_nil()) type_error(who, "pair", tail);

@@ -15,23 +15,21 @@ namespace {
 // of a try) hold false when absent, else a node.
 bool present(Value v) { return v.truthy(); }
 
-void program_out(Node* self, long, OutputPort* p, bool c) {
+void program_out(Program* self, long, OutputPort* p, bool c) {
   // The statements start at column 0, whatever the column asked for.
-  block_out_without_braces(self_as<Program>("stmt-out-Program", self)->body, 0, p, c);
+  block_out_without_braces(self->body, 0, p, c);
 }
 
-void block_stmt_out(Node* self, long n, OutputPort* p, bool c) {
-  block_out(self_as<Block>("stmt-out-Block", self), n, p, c, true, true);
+void block_stmt_out(Block* self, long n, OutputPort* p, bool c) {
+  block_out(self, n, p, c, true, true);
 }
 
-void nop_out(Node* self, long n, OutputPort* p, bool c) {
-  self_as<NOP>("stmt-out-NOP", self);
+void nop_out(NOP*, long n, OutputPort* p, bool c) {
   indent_out(n, p, c);
   end_statement(p, c);
 }
 
-void var_decl_list_stmt_out(Node* self, long n, OutputPort* p, bool c) {
-  auto* l = self_as<Var_Decl_List>("stmt-out-Var-Decl-List", self);
+void var_decl_list_stmt_out(Var_Decl_List* l, long n, OutputPort* p, bool c) {
   indent_out(n, p, c);
   var_decl_list_out(l, n, p, c, false);
   end_statement(p, c);
@@ -98,14 +96,13 @@ void if_out(If* cur, long n, OutputPort* p, bool c, bool indent_first) {
   }
 }
 
-void if_stmt_out(Node* self, long n, OutputPort* p, bool c) { if_out(self_as<If>("stmt-out-If", self), n, p, c, true); }
+void if_stmt_out(If* self, long n, OutputPort* p, bool c) { if_out(self, n, p, c, true); }
 
 // An optional part of a for loop, a return value, a catch or finally part.
 Node* optional_part(const char* who, Value v) { return present(v) ? need_node(who, v) : nullptr; }
 
-void for_out(Node* self, long n, OutputPort* p, bool c) {
+void for_out(For* f, long n, OutputPort* p, bool c) {
   constexpr const char* who = "stmt-out-For";
-  auto* f = self_as<For>(who, self);
   // Each part is tested where it is printed: the text before it stays.
   indent_out(n, p, c);
   tok(p, "for");
@@ -126,8 +123,7 @@ void for_out(Node* self, long n, OutputPort* p, bool c) {
   block_body(f->body, n, p, c, false, true);
 }
 
-void for_in_out(Node* self, long n, OutputPort* p, bool c) {
-  auto* f = self_as<For_In>("stmt-out-For-In", self);
+void for_in_out(For_In* f, long n, OutputPort* p, bool c) {
   indent_out(n, p, c);
   tok(p, "for");
   space_out(p, c);
@@ -148,15 +144,13 @@ void keyword_head(std::string_view keyword, Node* operand, long column, OutputPo
   punct(p, ')');
 }
 
-void while_out(Node* self, long n, OutputPort* p, bool c) {
-  auto* w = self_as<While>("stmt-out-While", self);
+void while_out(While* w, long n, OutputPort* p, bool c) {
   indent_out(n, p, c);
   keyword_head("while", w->test, n + 7, p, c);
   block_body(w->body, n, p, c, false, true);
 }
 
-void do_out(Node* self, long n, OutputPort* p, bool c) {
-  auto* d = self_as<Do>("stmt-out-Do", self);
+void do_out(Do* d, long n, OutputPort* p, bool c) {
   indent_out(n, p, c);
   tok(p, "do");
   if (block_body(d->body, n, p, c, true, false)) {
@@ -168,16 +162,14 @@ void do_out(Node* self, long n, OutputPort* p, bool c) {
   end_statement(p, c);
 }
 
-void with_out(Node* self, long n, OutputPort* p, bool c) {
-  auto* w = self_as<With>("stmt-out-With", self);
+void with_out(With* w, long n, OutputPort* p, bool c) {
   indent_out(n, p, c);
   keyword_head("with", w->obj, n + 6, p, c);
   block_body(w->body, n, p, c, false, true);
 }
 
-void return_out(Node* self, long n, OutputPort* p, bool c) {
+void return_out(Return* r, long n, OutputPort* p, bool c) {
   constexpr const char* who = "stmt-out-Return";
-  auto* r = self_as<Return>(who, self);
   indent_out(n, p, c);
   tok(p, "return");
   if (Node* val = optional_part(who, r->val)) {
@@ -198,25 +190,23 @@ void jump_out(std::string_view keyword, Value label, long n, OutputPort* p, bool
   end_statement(p, c);
 }
 
-void break_out(Node* self, long n, OutputPort* p, bool c) {
-  jump_out("break", self_as<Break>("stmt-out-Break", self)->id, n, p, c);
+void break_out(Break* self, long n, OutputPort* p, bool c) {
+  jump_out("break", self->id, n, p, c);
 }
 
-void continue_out(Node* self, long n, OutputPort* p, bool c) {
-  jump_out("continue", self_as<Continue>("stmt-out-Continue", self)->id, n, p, c);
+void continue_out(Continue* self, long n, OutputPort* p, bool c) {
+  jump_out("continue", self->id, n, p, c);
 }
 
-void throw_out(Node* self, long n, OutputPort* p, bool c) {
-  auto* t = self_as<Throw>("stmt-out-Throw", self);
+void throw_out(Throw* t, long n, OutputPort* p, bool c) {
   indent_out(n, p, c);
   tok(p, "throw ");
   nested_expr_out(t->expr, Prec::Any, false, false, n + 6, p, c);
   end_statement(p, c);
 }
 
-void switch_out(Node* self, long n, OutputPort* p, bool c) {
+void switch_out(Switch* s, long n, OutputPort* p, bool c) {
   constexpr const char* who = "stmt-out-Switch";
-  auto* s = self_as<Switch>(who, self);
   indent_out(n, p, c);
   tok(p, "switch");
   space_out(p, c);
@@ -235,8 +225,7 @@ void switch_out(Node* self, long n, OutputPort* p, bool c) {
   newline_out(p, c);
 }
 
-void case_out(Node* self, long n, OutputPort* p, bool c) {
-  auto* k = self_as<Case>("stmt-out-Case", self);
+void case_out(Case* k, long n, OutputPort* p, bool c) {
   indent_out(n, p, c);
   tok(p, "case ");
   nested_expr_out(k->expr, Prec::Any, false, false, n + 6, p, c);
@@ -245,17 +234,15 @@ void case_out(Node* self, long n, OutputPort* p, bool c) {
   block_out_without_braces(k->body, next_indent(n), p, c);
 }
 
-void default_out(Node* self, long n, OutputPort* p, bool c) {
-  auto* d = self_as<Default>("stmt-out-Default", self);
+void default_out(Default* d, long n, OutputPort* p, bool c) {
   indent_out(n, p, c);
   tok(p, "default:");
   newline_out(p, c);
   block_out_without_braces(d->body, next_indent(n), p, c);
 }
 
-void try_out(Node* self, long n, OutputPort* p, bool c) {
+void try_out(Try* t, long n, OutputPort* p, bool c) {
   constexpr const char* who = "stmt-out-Try";
-  auto* t = self_as<Try>(who, self);
   indent_out(n, p, c);
   tok(p, "try");
   block_body_ensured(t->body, n, p, c, true, false);
@@ -271,8 +258,7 @@ void try_out(Node* self, long n, OutputPort* p, bool c) {
   newline_out(p, c);
 }
 
-void catch_out(Node* self, long n, OutputPort* p, bool c) {
-  auto* k = self_as<Catch>("stmt-out-Catch", self);
+void catch_out(Catch* k, long n, OutputPort* p, bool c) {
   // No indentation: the clause continues the line of its try.
   tok(p, "catch");
   punct(p, '(');
@@ -281,9 +267,8 @@ void catch_out(Node* self, long n, OutputPort* p, bool c) {
   block_body_ensured(k->body, n, p, c, false, false);
 }
 
-void labeled_out(Node* self, long n, OutputPort* p, bool c) {
+void labeled_out(Labeled* l, long n, OutputPort* p, bool c) {
   constexpr const char* who = "stmt-out-Labeled";
-  auto* l = self_as<Labeled>(who, self);
   if (l->id == nullptr) type_error(who, "symbol", Value::False());
   indent_out(n, p, c);
   tok(p, l->id->view());
@@ -291,8 +276,7 @@ void labeled_out(Node* self, long n, OutputPort* p, bool c) {
   block_body(l->body, n, p, c, false, true);
 }
 
-void fun_binding_out(Node* self, long n, OutputPort* p, bool c) {
-  auto* f = self_as<Fun_Binding>("stmt-out-Fun-Binding", self);
+void fun_binding_out(Fun_Binding* f, long n, OutputPort* p, bool c) {
   indent_out(n, p, c);
   function_out(f->rhs, f->lhs, n, p, c);
   newline_out(p, c);
@@ -316,27 +300,27 @@ void var_decl_list_out(Var_Decl_List* l, long n, OutputPort* p, bool c, bool in_
 }
 
 void attach_stmt_methods(Generic<StmtOutFn>& g) {
-  g.attach(ClassId::Program, program_out);
-  g.attach(ClassId::Block, block_stmt_out);
-  g.attach(ClassId::Var_Decl_List, var_decl_list_stmt_out);
-  g.attach(ClassId::NOP, nop_out);
-  g.attach(ClassId::If, if_stmt_out);
-  g.attach(ClassId::For, for_out);
-  g.attach(ClassId::For_In, for_in_out);
-  g.attach(ClassId::While, while_out);
-  g.attach(ClassId::Do, do_out);
-  g.attach(ClassId::Continue, continue_out);
-  g.attach(ClassId::Break, break_out);
-  g.attach(ClassId::Return, return_out);
-  g.attach(ClassId::With, with_out);
-  g.attach(ClassId::Switch, switch_out);
-  g.attach(ClassId::Case, case_out);
-  g.attach(ClassId::Default, default_out);
-  g.attach(ClassId::Throw, throw_out);
-  g.attach(ClassId::Try, try_out);
-  g.attach(ClassId::Catch, catch_out);
-  g.attach(ClassId::Labeled, labeled_out);
-  g.attach(ClassId::Fun_Binding, fun_binding_out);
+  g.attach<program_out>();
+  g.attach<block_stmt_out>();
+  g.attach<var_decl_list_stmt_out>();
+  g.attach<nop_out>();
+  g.attach<if_stmt_out>();
+  g.attach<for_out>();
+  g.attach<for_in_out>();
+  g.attach<while_out>();
+  g.attach<do_out>();
+  g.attach<continue_out>();
+  g.attach<break_out>();
+  g.attach<return_out>();
+  g.attach<with_out>();
+  g.attach<switch_out>();
+  g.attach<case_out>();
+  g.attach<default_out>();
+  g.attach<throw_out>();
+  g.attach<try_out>();
+  g.attach<catch_out>();
+  g.attach<labeled_out>();
+  g.attach<fun_binding_out>();
 }
 
 }  // namespace tarnwick::out

@@ -12,34 +12,38 @@ namespace {
 const char* persistent(const std::string& s) { return make_string(s)->chars; }
 
 Value pass_entry(Procedure* self, const Value* args, int) {
-  return static_cast<const Pass*>(self->data)->checked(args[0], args[1]);
+  return static_cast<const PassBase*>(self->data)->checked(args[0], args[1]);
 }
 
 }  // namespace
 
-Pass::Pass(const char* name, DefaultFn default_method)
+PassBase::PassBase(const char* name, DefaultFn default_method, const char* entry_name)
     : name_(name),
       checked_name_(persistent(std::string("_") + name)),
+      entry_name_(entry_name),
       default_fn_(default_method),
       entry_(make_procedure(checked_name_, 2, pass_entry, this)),
-      default_{&Pass::default_thunk, nullptr, persistent(std::string(name) + "-default"), ClassId::Node, this},
+      default_{&PassBase::default_thunk, nullptr, persistent(std::string(name) + "-default"), ClassId::Node, this},
       methods_{},
       generic_(name, &default_) {}
 
-Node* Pass::default_thunk(const PassMethod& m, Node* n, Value env) { return m.pass->default_fn_(*m.pass, n, env); }
+Node* PassBase::default_thunk(const PassMethod& m, Node* n, Value env) {
+  return m.pass->default_fn_(*m.pass, n, env);
+}
 
-void Pass::not_a_node(Value v) const { type_error(checked_name_, "Node", v); }
+void PassBase::not_a_node(Value v) const { type_error(checked_name_, "Node", v); }
 
-Node* Pass::run(const char* who, Value tree, Value env) const {
-  if (!tree.is_node()) type_error(who, "Node", tree);
+Node* PassBase::run(Value tree, Value env) const {
+  assert(started_ && entry_name_ && "start-up runs before any pass");
+  if (!tree.is_node()) type_error(entry_name_, "Node", tree);
   return (*this)(tree.as_node(), env);
 }
 
-Node* Pass::walk(Node* n, Value env) const { return walk0_x(n, env, entry_); }
+Node* PassBase::walk(Node* n, Value env) const { return walk0_x(n, env, entry_); }
 
-void Pass::attach_method(ClassId c, Node* (*thunk)(const PassMethod&, Node*, Value), void (*fn)()) {
+void PassBase::attach_method(ClassId c, Node* (*thunk)(const PassMethod&, Node*, Value), void (*fn)()) {
   PassMethod& m = methods_[static_cast<int>(c)];
-  m = {thunk, fn, persistent(std::string(name_) + "-" + std::string(class_name_view(c))), c, this};
+  m = {thunk, fn, method_label(name_, c), c, this};
   generic_.attach(c, &m);
 }
 

@@ -168,15 +168,8 @@ std::vector<ClassId> classes_with_walk_methods() {
 
 Generic<WalkFn>& walk_generic(WalkOp op) { return tables().generics[static_cast<int>(op)]; }
 Procedure* walk_checked_entry(WalkOp op) { return tables().entries[static_cast<int>(op)]; }
-const char* walk_method_name(WalkOp op, ClassId c) {
-  return tables().method_names[static_cast<int>(op)][static_cast<int>(c)];
-}
 
 void walk_object_init() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  js_nodes_extra_object_init();
   WalkTables& t = tables();
   // walk4 and walk4! get no methods.
   constexpr int kAttached[] = {0, 1, 2, 3, 5, 6, 7, 8};

@@ -8,8 +8,9 @@
 // walk4 and walk4! have no methods: every node reaches their default.
 //
 // C++ names: walk0_x .. walk4_x for the rewriting family; the checked
-// entries (_walk0, _walk0!, ...) are procedure values, checked_walk0 ..
-// checked_walk4_x, the form handed around where a procedure is expected.
+// entries (_walk0, _walk0!, ...) are procedure values, given by
+// walk_checked_entry(WalkOp), the form handed around where a procedure is
+// expected.
 #pragma once
 
 #include "ast/nodes.h"
@@ -27,11 +28,9 @@ constexpr int kNumWalkOps = 10;
 Generic<WalkFn>& walk_generic(WalkOp op);
 // The checked entry of a walk generic (_walk0 ... _walk4!).
 Procedure* walk_checked_entry(WalkOp op);
-// The name under which a walk method reports its errors ("walk0!-If").
-const char* walk_method_name(WalkOp op, ClassId c);
 
 // Start-up: registers the ten generics, then attaches the 432 methods.
-// Runs once; the node classes must be registered first (it sees to that).
+// Runs once, after the node classes are registered.
 void walk_object_init();
 
 // Direct calls: dispatch at once, test nothing.

@@ -80,18 +80,20 @@ TEST_F(JsPpCommand, ErrorsGiveOneLineAndNoOutputFile) {
   EXPECT_EQ(e.rfind("js-pp: " + in + ":2:5: parser: unexpected token: ", 0), 0u) << e;
   EXPECT_EQ(e.find('\n'), e.size() - 1) << e;
 
+  // A mistake on the command line exits 2, any other failure 1.
   struct {
     std::vector<std::string_view> args;
+    int status;
     const char* starts;
   } bad[] = {
-      {{"-i", "/nonexistent/x.js"}, "js-pp: open-input-file: Can't open file for input: No such file or directory \"/nonexistent/x.js\""},
-      {{"-i"}, "js-pp: option -i needs a value"},
-      {{"--indent", "-2"}, "js-pp: --indent needs a non-negative integer, not '-2'"},
-      {{"--indent", "3x"}, "js-pp: --indent needs a non-negative integer, not '3x'"},
-      {{"x.js"}, "js-pp: unknown argument 'x.js' (usage: js-pp [-i FILE] [-o FILE] [--pretty] [--indent N])"},
+      {{"-i", "/nonexistent/x.js"}, 1, "js-pp: open-input-file: Can't open file for input: No such file or directory \"/nonexistent/x.js\""},
+      {{"-i"}, 2, "js-pp: option -i needs a value"},
+      {{"--indent", "-2"}, 2, "js-pp: --indent needs a non-negative integer, not '-2'"},
+      {{"--indent", "3x"}, 2, "js-pp: --indent needs a non-negative integer, not '3x'"},
+      {{"x.js"}, 2, "js-pp: unknown argument 'x.js' (usage: js-pp [-i FILE] [-o FILE] [--pretty] [--indent N])"},
   };
   for (auto& b : bad) {
-    EXPECT_EQ(run(b.args), 1) << b.starts;
+    EXPECT_EQ(run(b.args), b.status) << b.starts;
     EXPECT_EQ(err_->str().rfind(b.starts, 0), 0u) << err_->str();
     EXPECT_EQ(std::count(err_->str().begin(), err_->str().end(), '\n'), 1) << err_->str();
   }

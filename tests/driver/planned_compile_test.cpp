@@ -8,7 +8,6 @@
 #include "ast/dump.h"
 #include "core/list.h"
 #include "core/symbol.h"
-#include "driver/startup.h"
 #include "passes/trampoline.h"
 #include "passes/trampoline_plan.h"
 #include "both_ways.h"
@@ -25,7 +24,6 @@ std::string nested_functions(int depth) {
 }
 
 TEST(PlannedCompile, SameAsStaged) {
-  tarnwick_init();
   const std::string cases[] = {
       "",
       "x = 1;",
@@ -54,7 +52,6 @@ TEST(PlannedCompile, SameAsStaged) {
 // while (t) f(x); for (a; b; c) g(y);  by hand: a For is left to the
 // trampoline's own walk, which never visits its body.
 TEST(PlannedCompile, DeclinedPlanLeavesTheTree) {
-  tarnwick_init();
   auto ref = [](const char* name) { return make_Ref(intern(name)); };
   Node* loop = make_While(ref("t"), make_Call_Cps(ref("f"), list({ref("x")})));
   Node* for_loop = make_For(ref("a"), ref("b"), ref("c"), make_Call_Cps(ref("g"), list({ref("y")})));

@@ -16,8 +16,7 @@
 # through the trampoline and finalisation, then the printer); its status,
 # output and complaint must be the same bytes.
 #
-# The compiler is build/tarnwick; while it does not exist, build/pipeline-probe
-# (parse, the five passes, print) stands in for it, and part 4 is skipped.
+# The compiler is build/tarnwick.
 #   BUILD   build directory (default build at the top)
 #   KEEP=1  keep the compiled programs and outputs (the directory is shown)
 #   E2E_TIMEOUT  seconds per program run (default 60)
@@ -40,13 +39,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tw-e2e.XXXXXX")
 if [ "${KEEP:-}" = 1 ]; then echo "e2e: work directory $work"; else trap 'rm -rf "$work"' EXIT; fi
 mkdir -p "$work/corpus" "$work/own" "$work/rejects"
 
-if [ -x "$build/tarnwick" ]; then
-  compiler=tarnwick
-elif [ -x "$build/pipeline-probe" ]; then
-  compiler=probe
-  echo "e2e: $build/tarnwick does not exist yet: compiling with $build/pipeline-probe final"
-else
-  echo "e2e: neither $build/tarnwick nor $build/pipeline-probe exists: build first" >&2
+if [ ! -x "$build/tarnwick" ]; then
+  echo "e2e: $build/tarnwick does not exist: build first" >&2
   exit 1
 fi
 
@@ -58,11 +52,7 @@ fail() { failed=$((failed + 1)); echo "FAIL $1"; }
 # compile SOURCE OUTPUT: status 0 and the program in OUTPUT, or the
 # compiler's complaint in OUTPUT.err.
 compile() {
-  if [ "$compiler" = tarnwick ]; then
-    "$build/tarnwick" -i "$1" -o "$2" 2>"$2.err"
-  else
-    "$build/pipeline-probe" final <"$1" >"$2" 2>"$2.err" || { cat "$2" >>"$2.err"; return 1; }
-  fi
+  "$build/tarnwick" -i "$1" -o "$2" 2>"$2.err"
 }
 
 # run_node FILE...: the files in one global scope, on node's default stack,
@@ -86,7 +76,6 @@ first_line() { head -n 1 "$1" | cut -c 1-300; }
 # same_as_staged SOURCE OUTPUT STATUS: the staged compile of SOURCE ends with
 # STATUS and writes what the compile wrote (OUTPUT, if any, and OUTPUT.err).
 same_as_staged() {
-  [ "$compiler" = tarnwick ] || return 0
   TARNWICK_STAGED=1 "$build/tarnwick" -i "$1" -o "$2.staged" 2>"$2.staged.err"
   [ $? -eq "$3" ] || return 1
   cmp -s "$2.err" "$2.staged.err" || return 1
@@ -181,28 +170,26 @@ for seed in ${E2E_SEEDS:-1 2 3 4}; do
 done
 
 # More random programs, only compiled, both ways.
-if [ "$compiler" = tarnwick ]; then
-  same=0
-  for seed in ${E2E_COMPARE_SEEDS:-$(seq 5 40)}; do
-    src=$work/own/compare-$seed.src.js
-    node "$here/random_program.js" "$seed" >"$src"
-    compile "$src" "$src.out"
-    if same_as_staged "$src" "$src.out" $?; then same=$((same + 1)); else fail "random-$seed: the staged compile differs"; fi
-  done
-  pass "$same random programs compiled the same both ways"
-fi
+same=0
+for seed in ${E2E_COMPARE_SEEDS:-$(seq 5 40)}; do
+  src=$work/own/compare-$seed.src.js
+  node "$here/random_program.js" "$seed" >"$src"
+  compile "$src" "$src.out"
+  if same_as_staged "$src" "$src.out" $?; then same=$((same + 1)); else fail "random-$seed: the staged compile differs"; fi
+done
+pass "$same random programs compiled the same both ways"
 
 # ---- 4. programs the compiler refuses ----------------------------------------
 # name | what standard error must hold (fragments joined by *, in order) |
 # the program (a printf format)
 rejects='
-with|cps-trans!: With statement not supported yet!|with (o) x = 1;\n
-for-in|cps-trans!: For-In statement not supported yet!|var o = {a: 1};\nfor (var k in o) print(k);\n
-try|cps-trans!: Forget node type:*Try|try { x(); } catch (e) { y(); } finally { z(); }\n
+with|with.js:1:15: cps-trans!: With statement not supported yet! With|with (o) x = 1;\n
+for-in|for-in.js:2:26: cps-trans!: For-In statement not supported yet! For-In|var o = {a: 1};\nfor (var k in o) print(k);\n
+try|try.js:1:48: cps-trans!: Forget node type: Try|try { x(); } catch (e) { y(); } finally { z(); }\n
 try-catch|_var-decl-extract!: Type `Node*expected|try { x(); } catch (e) { y(); }\n
 try-finally|_var-decl-extract!: Type `Node*expected|try { x(); } finally { y(); }\n
-throw|cps-trans!: Forget node type:*Throw|function f() { throw 1; }\n
-regexp|cps-trans!: Forget node type:*RegExp|var r = /ab+c/g;\n
+throw|throw.js:1:23: cps-trans!: Forget node type: Throw|function f() { throw 1; }\n
+regexp|regexp.js:1:9: cps-trans!: Forget node type: RegExp|var r = /ab+c/g;\n
 pragma|parse: An error occured in parsing process|x = \0 + 1;\n
 arguments|cps-trans!: Arguments object not supported yet!|function f() { return arguments.length; }\nprint(f(1, 2));\n
 arguments-nested|cps-trans!: Arguments object not supported yet!|function f() { return function () { return arguments[0]; }; }\n
@@ -219,40 +206,40 @@ source-_res_or_tramp|cps-trans!: Identifier reserved for the generated code!*_re
 source-__Tramp|cps-trans!: Identifier reserved for the generated code!*__Tramp|var x = new __Tramp(1, 2);\n
 source-__FUNCALL|cps-trans!: Identifier reserved for the generated code!*__FUNCALL|__FUNCALL(print, 1);\n
 source-__MAKEFUN|cps-trans!: Identifier reserved for the generated code!*__MAKEFUN|var __MAKEFUN = 3;\n
-break-no-target|cps-trans!: Invalid break statement!|break;\n
-break-in-function|cps-trans!: Invalid break statement!|while (true) { (function () { break; })(); }\n
-break-label-on-block|cps-trans!: Invalid break statement! L|L: { break L; }\n
-continue-no-target|cps-trans!: Invalid continue statement!|if (x) continue;\n
-continue-in-switch-only|cps-trans!: Invalid continue statement!|switch (x) { case 1: continue; }\n
-return-at-top|cps-trans!: no return point|return 1;\n
-return-at-top-in-loop|cps-trans!: no return point|while (x) { return; }\n
+undefined-var|undefined-var.js:1:32: cps-trans!: Identifier reserved for the generated code! undefined|function f() { var undefined = 5; return; }\nprint(f());\n
+undefined-param|undefined-param.js:1:20: cps-trans!: Identifier reserved for the generated code! undefined|function f(undefined) { return undefined; }\n
+undefined-function|undefined-function.js:2:25: cps-trans!: Identifier reserved for the generated code! undefined|function f() {\n  function undefined() {}\n  return;\n}\n
+undefined-named-fun|undefined-named-fun.js:1:40: cps-trans!: Identifier reserved for the generated code! undefined|var g = function undefined() { return; };\n
+break-no-target|break-no-target.js:1:6: cps-trans!: Invalid break statement! #f|break;\n
+break-in-function|break-in-function.js:1:36: cps-trans!: Invalid break statement! #f|while (true) { (function () { break; })(); }\n
+break-label-on-block|break-label-on-block.js:1:13: cps-trans!: Invalid break statement! L|L: { break L; }\n
+continue-no-target|continue-no-target.js:1:16: cps-trans!: Invalid continue statement! #f|if (x) continue;\n
+continue-in-switch-only|continue-in-switch-only.js:1:30: cps-trans!: Invalid continue statement! #f|switch (x) { case 1: continue; }\n
+return-at-top|return-at-top.js:1:9: cps-trans!: no return point #f|return 1;\n
+return-at-top-in-loop|return-at-top-in-loop.js:1:19: cps-trans!: no return point #f|while (x) { return; }\n
 '
-if [ "$compiler" != tarnwick ]; then
-  echo "e2e: $build/tarnwick does not exist yet: the table of refused programs is skipped"
-else
-  printf '%s' "$rejects" | while IFS='|' read -r name message program; do
-    [ -n "$name" ] || continue
-    # shellcheck disable=SC2059
-    printf "$program" >"$work/rejects/$name.js"
-    echo "$name|$message" >>"$work/rejects/table"
-  done
-  while IFS='|' read -r name message; do
-    src=$work/rejects/$name.js
-    dst=$work/rejects/$name.out
-    "$build/tarnwick" -i "$src" -o "$dst" >"$dst.stdout" 2>"$dst.err"
-    status=$?
-    lines=$(wc -l <"$dst.err")
-    why=
-    if [ "$status" -ne 1 ]; then why="exit status $status, not 1"
-    elif [ "$lines" -ne 1 ]; then why="$lines lines on standard error, not 1"
-    elif ! holds "$dst.err" "$message"; then why="no \"$message\" in: $(first_line "$dst.err")"
-    elif [ -e "$dst" ]; then why="the output file exists"
-    elif [ -s "$dst.stdout" ]; then why="standard output is not empty"
-    elif ! same_as_staged "$src" "$dst" 1; then why="the staged compile differs"
-    fi
-    if [ -z "$why" ]; then pass "refused: $name"; else fail "refused: $name: $why"; fi
-  done <"$work/rejects/table"
-fi
+printf '%s' "$rejects" | while IFS='|' read -r name message program; do
+  [ -n "$name" ] || continue
+  # shellcheck disable=SC2059
+  printf "$program" >"$work/rejects/$name.js"
+  echo "$name|$message" >>"$work/rejects/table"
+done
+while IFS='|' read -r name message; do
+  src=$work/rejects/$name.js
+  dst=$work/rejects/$name.out
+  "$build/tarnwick" -i "$src" -o "$dst" >"$dst.stdout" 2>"$dst.err"
+  status=$?
+  lines=$(wc -l <"$dst.err")
+  why=
+  if [ "$status" -ne 1 ]; then why="exit status $status, not 1"
+  elif [ "$lines" -ne 1 ]; then why="$lines lines on standard error, not 1"
+  elif ! holds "$dst.err" "$message"; then why="no \"$message\" in: $(first_line "$dst.err")"
+  elif [ -e "$dst" ]; then why="the output file exists"
+  elif [ -s "$dst.stdout" ]; then why="standard output is not empty"
+  elif ! same_as_staged "$src" "$dst" 1; then why="the staged compile differs"
+  fi
+  if [ -z "$why" ]; then pass "refused: $name"; else fail "refused: $name: $why"; fi
+done <"$work/rejects/table"
 
 echo "e2e: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

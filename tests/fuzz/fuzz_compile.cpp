@@ -1,7 +1,6 @@
-// libFuzzer target over the whole compile: parse (a pragma fails, as in the
-// command line), the var-declaration normal form, the CPS transformation,
-// the administrative-redex optimisation, trampoline insertion,
-// finalisation, and printing on one line.  A compile either succeeds, and
+// libFuzzer target over the whole compile of the command line
+// (tarnwick_compile_file: the parse, where a pragma fails, every stage of
+// the pipeline's table, printing on one line).  A compile either succeeds, and
 // then the printed program is one line that our own parser reads back, or
 // it fails with the system's own Error.  The staged compile (the whole
 // tree through the trampoline and finalisation) must give the same bytes,

@@ -21,6 +21,7 @@
 #include "parser/js_parser.h"
 #include "printer/js_out.h"
 #include "printer/js_pp.h"
+#include "driver/startup.h"
 
 using namespace tarnwick;
 
@@ -181,7 +182,7 @@ void check(std::string_view input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
-    js_pp_init();
+    tarnwick_init();
     return true;
   }();
   (void)ready;

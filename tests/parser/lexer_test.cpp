@@ -18,7 +18,6 @@ std::string render(const Token& t) {
 
 // Every token of `text` up to and including the first EOF.
 std::string lex(std::string_view text) {
-  js_lexer_init();
   InputPort* in = string_port(text);
   std::string out;
   for (;;) {
@@ -116,7 +115,6 @@ TEST(Lexer, NulIsAPragmaToken) {
 }
 
 TEST(Lexer, EofRepeatsAndHasNoLocation) {
-  js_lexer_init();
   InputPort* in = string_port("x");
   EXPECT_EQ(token_grammar(in).kind, TokKind::Id);
   for (int i = 0; i < 3; ++i) {
@@ -128,7 +126,6 @@ TEST(Lexer, EofRepeatsAndHasNoLocation) {
 }
 
 TEST(Lexer, LocationIsNameAndPositionAfterToken) {
-  js_lexer_init();
   InputPort* in = string_port("  foo");
   Token t = token_grammar(in);
   EXPECT_EQ(write_value(token_location(t)), "(at \"test.js\" 5)");
@@ -136,7 +133,6 @@ TEST(Lexer, LocationIsNameAndPositionAfterToken) {
 }
 
 TEST(Lexer, ClosedPortRaises) {
-  js_lexer_init();
   InputPort* in = string_port("x");
   close_input_port(in);
   for (auto grammar : {token_grammar, regexp_grammar}) {
@@ -149,7 +145,6 @@ TEST(Lexer, ClosedPortRaises) {
 }
 
 TEST(Lexer, ReservedWordsAreMarkedOnTheirSymbols) {
-  js_lexer_init();
   Symbol* reserved = intern("reserved");
   Symbol* future = intern("future-reserved");
   int n_reserved = 0, n_future = 0;
@@ -177,7 +172,6 @@ TEST(Lexer, CheckedReservedIdTestsItsArgument) {
 }
 
 TEST(Lexer, OperatorSymbolsMapBackToTextAndLevel) {
-  js_lexer_init();
   TokKind k;
   ASSERT_TRUE(token_kind_of_symbol(intern("OR"), &k));
   EXPECT_EQ(token_text(k), "||");
@@ -197,7 +191,6 @@ TEST(Lexer, OperatorSymbolsMapBackToTextAndLevel) {
 
 // The reader's result on `rest`, then what the tokenizer reads after it.
 std::string regexp(std::string_view rest) {
-  js_lexer_init();
   InputPort* in = string_port(rest);
   Token t = regexp_grammar(in);
   EXPECT_FALSE(t.has_location);

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "../parser/parse_util.h"
+#include "test_support.h"
 #include "core/symbol.h"
 #include "passes/cpstrans.h"
 
@@ -22,7 +22,6 @@ std::string name_of(const Ref* r) { return r ? std::string(r->id->view()) : "nul
 long number_of(const Ref* r) { return std::stol(std::string(r->id->view().substr(2))); }
 
 TEST(CpsEnv, StacksAndLabels) {
-  cpstrans_init();
   Ref* r1 = make_Ref(intern("r1"));
   Ref* r2 = make_Ref(intern("r2"));
   Ref* r3 = make_Ref(intern("r3"));
@@ -70,7 +69,6 @@ TEST(CpsEnv, StacksAndLabels) {
 }
 
 TEST(CpsEnv, GeneratedNames) {
-  cpstrans_init();
   // The fixed names were the first drawn.
   EXPECT_EQ(name_of(v1()), "_v1");
   EXPECT_EQ(name_of(k1()), "_k1");
@@ -93,7 +91,6 @@ TEST(CpsEnv, GeneratedNames) {
 }
 
 TEST(CpsEnv, HostNames) {
-  cpstrans_init();
   const HostNames& h = host();
   const Lib_Binding* all[] = {h.access, h.funcall, h.accsig, h.methodcall, h.new_, h.makefun, h.this_};
   const char* names[] = {"__ACCESS", "__FUNCALL", "__ACCSIG", "__METHODCALL", "__NEW", "__MAKEFUN", "_this"};
@@ -108,13 +105,21 @@ TEST(CpsEnv, ReservedSourceNames) {
                             "__NEW",  "__ACCESS", "__ACCSIG",      "__MAKEFUN", "_v1",       "_v12_0",
                             "_v3_45", "_k7",      "_t2",           "_t007"};
   const char* allowed[] = {"_v",   "_k",     "_t",      "_v_1",       "_v1_", "_v1_2_3",   "_vx",
-                           "_k1a", "_this1", "__tramp", "__FUNCALLS", "v1",   "arguments", "__proto__"};
+                           "_k1a", "_this1", "__tramp", "__FUNCALLS", "v1",   "arguments", "__proto__",
+                           "_k1_0", "_t1_2", "undefined"};
   for (const char* name : reserved) {
     auto e = error_from([&] { check_source_name(make_Ref(intern(name))); });
     ASSERT_TRUE(e) << name;
     EXPECT_EQ(e->describe(), std::string("cps-trans!: Identifier reserved for the generated code! ") + name);
   }
   for (const char* name : allowed) EXPECT_FALSE(error_from([&] { check_source_name(make_Ref(intern(name))); })) << name;
+  // Declared in a function, `undefined` is refused too, and so is the rest.
+  for (const char* name : {"undefined", "_this", "_v3_45"}) {
+    auto e = error_from([&] { check_function_name(make_Ref(intern(name))); });
+    ASSERT_TRUE(e) << name;
+    EXPECT_EQ(e->describe(), std::string("cps-trans!: Identifier reserved for the generated code! ") + name);
+  }
+  EXPECT_FALSE(error_from([&] { check_function_name(make_Ref(intern("_k1_0"))); }));
   // `arguments` is refused inside a function only.
   Ref* arguments = make_Ref(intern("arguments"));
   EXPECT_FALSE(error_from([&] { check_name_use(arguments, empty_env()); }));

@@ -1,14 +1,18 @@
 // Translated programs run under node and print what the source prints.
 // The output of the CPS transformation alone is run (before trampoline and
-// finalisation), with a small host runtime: the programs are short, so
-// the calls nest only shallowly, and they avoid what finalisation
-// provides (`this` in functions, local `var`s that must stay local).
+// finalisation), under the host runtime of the end-to-end tests
+// (tests/e2e/runtime.js): the programs are short, so the calls nest only
+// shallowly, and they avoid what finalisation provides (`this` in
+// functions, local `var`s that must stay local).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "probe.h"
 
@@ -18,45 +22,28 @@ namespace {
 using testing_support::command_output;
 using testing_support::probe;
 
-constexpr const char* kPrint = "function print() { console.log([].join.call(arguments, ' ')); }\n";
-
-// The host entry points, for output that runs without a trampoline.
-constexpr const char* kHost = R"JS(
-var __cps = Symbol("cps");
-function __MAKEFUN(f) {
-  var g = function () {
-    var result, args = [function (v) { result = v; }];
-    for (var i = 0; i < arguments.length; i++) args.push(arguments[i]);
-    f.apply(this, args);
-    return result;
-  };
-  g[__cps] = f;
-  return g;
-}
-function __apply(k, f, self, args) {
-  if (f && f[__cps]) return f[__cps].apply(self, [k].concat(args));
-  return k(f.apply(self, args));
-}
-function __FUNCALL(k, f) { return __apply(k, f, undefined, [].slice.call(arguments, 2)); }
-function __METHODCALL(k, o, key) { return __apply(k, o[key], o, [].slice.call(arguments, 3)); }
-function __NEW(k, c) {
-  var args = [].slice.call(arguments, 2);
-  return k(new (Function.prototype.bind.apply(c, [null].concat(args)))());
-}
-function __ACCESS(k, o, key) { return k(o[key]); }
-function __ACCSIG(k, o, key, v) { return k(o[key] = v); }
-var _this = this;
-)JS";
-
-std::string run_node(const std::string& js) {
-  char path[] = "/tmp/tw-cps-run-XXXXXX";
-  int fd = mkstemp(path);
-  if (fd < 0) return "mkstemp failed";
-  close(fd);
-  std::ofstream(path, std::ios::binary) << js;
-  std::string out = command_output("node " + std::string(path) + " 2>&1");
-  unlink(path);
+// Runs the scripts one after the other in one global scope, as the
+// end-to-end tests do (tests/e2e/exec.js defines print).
+std::string run_node(std::initializer_list<std::string> scripts) {
+  std::string command = "node " TW_E2E_DIR "/exec.js";
+  std::vector<std::string> paths;
+  for (const std::string& js : scripts) {
+    char path[] = "/tmp/tw-cps-run-XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0) return "mkstemp failed";
+    close(fd);
+    std::ofstream(path, std::ios::binary) << js;
+    paths.push_back(path);
+    command += std::string(" ") + path;
+  }
+  std::string out = command_output(command + " 2>&1");
+  for (const std::string& p : paths) unlink(p.c_str());
   return out;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST(CpsRun, TranslatedProgramsPrintWhatTheSourcePrints) {
@@ -90,12 +77,13 @@ TEST(CpsRun, TranslatedProgramsPrintWhatTheSourcePrints) {
       "var d = new Date(0); print(d instanceof Date, 'n' in o, (1, 2, 3), [1, 2].map(function(x){ return x * 2; }));"
       "var x = 1; var y = (x += 2); print(x, y, x++, ++x, x--, --x, -x, !x, ~x, void x);",
   };
+  const std::string runtime = read_file(TW_E2E_DIR "/runtime.js");
+  ASSERT_FALSE(runtime.empty());
   for (const char* program : programs) {
     std::string compiled = probe("cps", program);
     ASSERT_EQ(compiled.rfind("error:", 0), std::string::npos) << program << "\n" << compiled;
-    std::string direct = run_node(std::string(kPrint) + program);
-    std::string translated =
-        run_node(std::string(kPrint) + kHost + "var __program = " + compiled + "\n__program(function(){});\n");
+    std::string direct = run_node({program});
+    std::string translated = run_node({runtime, "var __program = " + compiled + "\n__program(function(){});\n"});
     EXPECT_EQ(translated, direct) << program << "\n" << compiled;
   }
 }

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "../parser/parse_util.h"
+#include "test_support.h"
 #include "core/stack.h"
 #include "passes/cps_env.h"
 #include "passes/cpstrans.h"
@@ -16,14 +16,14 @@
 namespace tarnwick {
 namespace {
 
+using test::describe;
 using test::error_from;
+using test::error_text;
 using test::location_text;
 using test::parse_text;
 
 // The normal form of `text`, translated in place.
 Var_Program* compile(std::string_view text) {
-  vardecl_init();
-  cpstrans_init();
   Node* root = var_decl_normal_form_x(parse_text(text));
   EXPECT_EQ(cps_transform_x(root), root);  // the root itself, its body replaced
   return cast<Var_Program>(root);
@@ -40,8 +40,6 @@ Node* first_translation(Var_Program* p) { return callee(stmt(p->body, 0)); }
 TEST(CpsTrans, DrawnNamesAreSharedSourceLeavesPlacedAsTheyAre) {
   Program* parsed = parse_text("x;");
   Node* x = car(cast<Block>(parsed->body)->stmts).as_node();
-  vardecl_init();
-  cpstrans_init();
   Node* root = var_decl_normal_form_x(parsed);
   cps_transform_x(root);
   Node* body = cast<Program>(root)->body;
@@ -98,8 +96,6 @@ TEST(CpsTrans, SourcePartsReusedInPlace) {
   // hoisted list stand in the output function.
   Program* parsed = parse_text("++x; (function(a, b){ var c; });");
   Node* incr = list_ref(cast<Block>(parsed->body)->stmts, 0).as_node();
-  vardecl_init();
-  cpstrans_init();
   Node* root = var_decl_normal_form_x(parsed);
   auto* fun = cast<Var_Fun>(list_ref(cast<Block>(cast<Program>(root)->body)->stmts, 1).as_node());
   cps_transform_x(root);
@@ -138,8 +134,6 @@ TEST(CpsTrans, ForFillsItsAbsentPartsInTheNode) {
   auto* a = cast<For>(list_ref(cast<Block>(parsed->body)->stmts, 0).as_node());
   auto* b = cast<For>(list_ref(cast<Block>(parsed->body)->stmts, 1).as_node());
   Node* init = b->init.as_node();
-  vardecl_init();
-  cpstrans_init();
   cps_transform_x(var_decl_normal_form_x(parsed));
   for (Value part : {a->init, a->test, a->incr, b->test, b->incr}) {
     ASSERT_TRUE(Bool_p(part));
@@ -147,8 +141,6 @@ TEST(CpsTrans, ForFillsItsAbsentPartsInTheNode) {
   }
   EXPECT_EQ(b->init.as_node(), init);
 }
-
-std::string describe(const std::optional<Error>& e) { return e ? e->describe() : "(no error)"; }
 
 TEST(CpsTrans, ErrorsOfThePass) {
   struct Case {
@@ -172,11 +164,11 @@ TEST(CpsTrans, ErrorsOfThePass) {
       {"x = /a/;", "cps-trans!: Forget node type: RegExp"},
       {"f()++;", "cps-trans!: Missing case in Postfix.cps-trans! #f"},
   };
-  for (const Case& c : cases) EXPECT_EQ(describe(error_from([&] { compile(c.program); })), c.error) << c.program;
+  for (const Case& c : cases) EXPECT_EQ(error_text([&] { compile(c.program); }), c.error) << c.program;
   // The ones that the parser does not make: a Pragma, a plain Fun, a
   // Var-Decl-List left in a statement list, an Accsig on no Access.
   auto in_program = [](Node* stmt) {
-    return describe(error_from([&] { cps_transform_x(make_Var_Program(make_Block(list({stmt})), Value::False())); }));
+    return error_text([&] { cps_transform_x(make_Var_Program(make_Block(list({stmt})), Value::False())); });
   };
   EXPECT_EQ(in_program(make_Pragma(make_string("p"))),
             "cps-trans!: Finally I can see what is a Pragma node in Javascript Pragma");
@@ -184,7 +176,7 @@ TEST(CpsTrans, ErrorsOfThePass) {
   EXPECT_EQ(in_program(make_Var_Decl_List(Value::Nil())), "cps-trans!: Forget node type: Var-Decl-List");
   EXPECT_EQ(in_program(make_Accsig(make_Ref(intern("a")), make_Ref(intern("b")))),
             "cps-trans!-Accsig: Type `Access' expected, `Ref' provided #|Ref id:a|");
-  EXPECT_EQ(describe(error_from([] { cps_transform_x(Value::fixnum(3)); })),
+  EXPECT_EQ(error_text([] { cps_transform_x(Value::fixnum(3)); }),
             "cps-transform!: Type `Node' expected, `bint' provided 3");
 }
 
@@ -224,7 +216,7 @@ TEST(CpsTrans, RefusedSourceNamesAndTargets) {
   // `arguments` at program level.
   for (const char* ok : {"o._this; o.__FUNCALL = 1;", "({_this: 1, _v2: 2});", "_k1: while (0) break _k1;",
                          "this; (function(){ return this; });", "arguments;", "_v; _vx1; _v1_; _t;"})
-    EXPECT_EQ(describe(error_from([&] { compile(ok); })), "(no error)") << ok;
+    EXPECT_EQ(error_text([&] { compile(ok); }), "(no error)") << ok;
 }
 
 TEST(CpsTrans, LongStatementListsTranslate) {

@@ -1,21 +1,21 @@
 // Shared by the tests of the passes that follow the CPS transformation:
 // builders of CPS-shaped trees, written the way the transformation builds
-// them (one node object for each drawn name, wherever it stands), the
-// compressed printer for comparing results as text, and the texts of the
-// output shapes.
+// them (one node object for each drawn name, wherever it stands), and the
+// texts of the output shapes (results are compared as printed text,
+// test_support.h).
 #pragma once
 
 #include <cctype>
 #include <initializer_list>
 #include <string>
 
-#include "../parser/parse_util.h"
 #include "ast/nodes.h"
 #include "core/list.h"
 #include "core/port.h"
 #include "core/symbol.h"
 #include "passes/trampoline.h"
 #include "printer/js_out.h"
+#include "test_support.h"
 
 namespace tarnwick::test {
 
@@ -36,20 +36,6 @@ inline Call_Cont* apply_cont(Node* k, std::initializer_list<Value> args) { retur
 inline Cps_Code* atomic(const char* k, Node* x) {
   Ref* kr = ref(k);
   return cps(kr, {apply_cont(kr, {x})});
-}
-
-inline std::string printed(Node* tree) {
-  js_out_init();
-  OutputPort* p = open_output_string();
-  js_out(tree, p, true, 3);
-  return p->str();
-}
-
-// The description of the error that `fn` raises, or "(no error)".
-template <class F>
-std::string error_text(F&& fn) {
-  auto e = error_from(fn);
-  return e ? e->describe() : std::string("(no error)");
 }
 
 // The statement that replaces the call F(X) when neither operand needs a
@@ -89,7 +75,6 @@ inline std::string x_equals_f_of_one_tramp() {
 // (drawing one name) and writes its expected names as $1, $2, ... relative
 // to that.
 inline long t_base() {
-  trampoline_init();
   return std::stol(std::string(gen_tvar()->id->view().substr(2)));
 }
 

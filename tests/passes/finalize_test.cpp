@@ -83,7 +83,6 @@ TEST(Finalize, TheProgram) {
 }
 
 TEST(Finalize, Errors) {
-  finalize_init();
   EXPECT_EQ(error_text([] { finalize_x(Value::True()); }), "finalize!: Type `Node' expected, `bbool' provided #t");
   EXPECT_EQ(error_text([] { finalize_x(make_Var_Program(ref("b"), hoisted({"x"}))); }),
             "expand-var-decl!-Var-Program: Type `Block' expected, `Ref' provided #|Ref id:b|");

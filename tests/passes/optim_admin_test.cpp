@@ -93,7 +93,6 @@ TEST(OptimAdmin, ThroughThePipeline) {
 }
 
 TEST(OptimAdmin, Errors) {
-  optim_admin_init();
   EXPECT_EQ(error_text([] { optim_administrative_x(Value::fixnum(3)); }),
             "optim-administrative!: Type `Node' expected, `bint' provided 3");
   // A redex applied to other than one continuation.

@@ -146,7 +146,6 @@ TEST(Trampoline, ThroughThePipeline) {
 }
 
 TEST(Trampoline, Errors) {
-  trampoline_init();
   EXPECT_EQ(error_text([] { trampoline_x(Value::Nil()); }), "trampoline!: Type `Node' expected, `bnil' provided ()");
   EXPECT_EQ(error_text([] { make_trampoline_test_inlined(ref("f")); }),
             "make-trampoline-test-inlined: Type `Call' expected, `Ref' provided #|Ref id:f|");

@@ -3,27 +3,19 @@
 // their values, the shared Decl nodes, and the pass's errors.
 #include <gtest/gtest.h>
 
-#include "../parser/parse_util.h"
 #include "passes/vardecl.h"
-#include "printer/js_out.h"
+#include "test_support.h"
 
 namespace tarnwick {
 namespace {
 
-using test::error_from;
+using test::error_text;
 using test::parse_text;
+using test::printed;
 using test::sexp;
 
 Node* nf(std::string_view text) {
-  vardecl_init();
   return var_decl_normal_form_x(parse_text(text));
-}
-
-std::string printed(Node* tree) {
-  js_out_init();
-  OutputPort* p = open_output_string();
-  js_out(tree, p, true, 3);
-  return p->str();
 }
 
 // The names of a hoisted list, or "#f".
@@ -98,8 +90,13 @@ TEST(VarDecl, FunctionDeclarationsAreHoistedWithTheirValues) {
   EXPECT_EQ(printed(nf("f(); function f(){} g(); function g(){}")), "f=function(){};g=function(){};f();g();");
   EXPECT_EQ(printed(nf("function o(){ a(); { b(); function b(){} } function a(){} }")),
             "o=function(){a=function(){};a();{b=function(){};b();}};");
-  EXPECT_EQ(printed(nf("switch (k) { case 1: x(); function q(){} default: function r(){} }")),
-            "switch(k){case 1:q=function(){};x();default:r=function(){};}");
+  // Those of all case bodies go, in source order, into a block before the
+  // switch; a switch in a case body gets its own.
+  Node* sw = nf("switch (k) { case 1: x(); function q(){} default: function r(){} "
+                "case 2: switch (j) { case 3: function s(){} } }");
+  EXPECT_EQ(printed(sw), "{q=function(){};r=function(){};switch(k){case 1:x();default:case 2:{s=function(){};switch(j){case 3:}}}}");
+  EXPECT_EQ(names(cast<Var_Program>(sw)->var_decl), "q r s");
+  EXPECT_EQ(printed(nf("switch (k) { case 1: x(); }")), "switch(k){case 1:x();}");
   // Declared in a block, as the body of an if or a label: the name goes to
   // the enclosing scope.
   auto* vp = cast<Var_Program>(nf("function o(){ if (p) function f(){} l: function g(){} { function h(){} } }"));
@@ -114,24 +111,19 @@ TEST(VarDecl, ReturnWithoutValueAndForWithoutParts) {
 }
 
 TEST(VarDecl, Errors) {
-  vardecl_init();
-  auto describe = [](auto fn) {
-    auto e = error_from(fn);
-    return e ? e->describe() : std::string("(no error)");
-  };
-  EXPECT_EQ(describe([] { var_decl_normal_form_x(Value::fixnum(3)); }),
+  EXPECT_EQ(error_text([] { var_decl_normal_form_x(Value::fixnum(3)); }),
             "var-decl-normal-form!: Type `Node' expected, `bint' provided 3");
-  EXPECT_EQ(describe([] { var_decl_normal_form_x(make_Block(Value::Nil())); }),
+  EXPECT_EQ(error_text([] { var_decl_normal_form_x(make_Block(Value::Nil())); }),
             "var-decl-nf!: var-decl-nf! can only be apply to program node or function node Block");
-  EXPECT_EQ(describe([] {
+  EXPECT_EQ(error_text([] {
               Node* bad = make_Var_Decl_List(list({make_Ref(intern("r"))}));
               var_decl_normal_form_x(make_Program(make_Block(list({bad}))));
             }),
             "var-decl-extract!: Unknown type in list of vars Ref");
   // A try without finally hands the absent part to the checked entry.
-  EXPECT_EQ(describe([] { nf("try { var a; } catch (e) {}"); }),
+  EXPECT_EQ(error_text([] { nf("try { var a; } catch (e) {}"); }),
             "_var-decl-extract!: Type `Node' expected, `bbool' provided #f");
-  EXPECT_EQ(describe([] { Init2Vassig(make_Ref(intern("r"))); }), "Init2Vassig: Type `Assig' expected, `Ref' provided #|Ref id:r|");
+  EXPECT_EQ(error_text([] { Init2Vassig(make_Ref(intern("r"))); }), "Init2Vassig: Type `Assig' expected, `Ref' provided #|Ref id:r|");
 }
 
 }  // namespace

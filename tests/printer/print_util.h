@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "../parser/parse_util.h"
 #include "ast/nodes.h"
 #include "core/error.h"
 #include "core/list.h"
@@ -17,14 +16,11 @@
 #include "core/symbol.h"
 #include "printer/js_out.h"
 #include "printer/js_pp.h"
+#include "test_support.h"
 
 namespace tarnwick::test {
 
-inline std::string print(Node* tree, bool compress = true, long width = 3) {
-  OutputPort* p = open_output_string();
-  js_out(tree, p, compress, width);
-  return p->str();
-}
+inline std::string print(Node* tree, bool compress = true, long width = 3) { return printed(tree, compress, width); }
 
 // Parses `src` (a pragma reads back as the text "P") and prints it.
 inline std::string pp(std::string_view src, bool compress = true, long width = 3) {

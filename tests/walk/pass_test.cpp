@@ -1,6 +1,7 @@
 // The pass facility: dispatch by class with a class's own method winning,
 // the walking default, the checked entry, the method's own class test,
-// the stack guard on the pass's recursion, and records as env.
+// the stack guard on the pass's recursion, and the env's type tested for
+// the methods of a pass with a record env.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,19 +10,13 @@
 #include "core/list.h"
 #include "core/stack.h"
 #include "walk/pass.h"
+#include "test_support.h"
 #include "walk/walk.h"
 
 namespace tarnwick {
 namespace {
 
-std::string error_of(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const Error& e) {
-    return e.describe();
-  }
-  return "(no error)";
-}
+using test::error_text;
 
 // Renames every Ref to `renamed`, counts the Calls it passes.
 struct Counter : StructObj {
@@ -31,12 +26,12 @@ struct Counter : StructObj {
 };
 const StructType Counter::type{"counter"};
 
-Pass& renamer() {
-  static Pass* p = [] {
-    auto* pass = new Pass("rename!");
-    pass->attach<Ref>(+[](Ref*, Value) -> Node* { return make_Ref(intern("renamed")); });
-    pass->attach<Call>(+[](Call* c, Value env) -> Node* {
-      struct_cast<Counter>("rename!-Call", env)->calls++;
+Pass<Counter>& renamer() {
+  static Pass<Counter>* p = [] {
+    auto* pass = new Pass<Counter>("rename!");
+    pass->attach<Ref>(+[](Ref*, Counter*) -> Node* { return make_Ref(intern("renamed")); });
+    pass->attach<Call>(+[](Call* c, Counter* env) -> Node* {
+      env->calls++;
       return renamer().walk(c, env);
     });
     return pass;
@@ -61,14 +56,14 @@ TEST(Pass, OwnMethodWinsAndDefaultWalksChildren) {
 }
 
 TEST(Pass, CheckedEntryAndRecordsAreTested) {
-  EXPECT_EQ(error_of([] { renamer().checked(Value::False(), Value::False()); }),
+  EXPECT_EQ(error_text([] { renamer().checked(Value::False(), Value::False()); }),
             "_rename!: Type `Node' expected, `bbool' provided #f");
   // walk0! hands absent parts to the entry: a Try without catch.
   Node* t = make_Try(static_cast<Node*>(make_Block(Value::Nil())), Value::False(), make_Block(Value::Nil()));
-  EXPECT_EQ(error_of([&] { renamer()(t, Value::False()); }), "_rename!: Type `Node' expected, `bbool' provided #f");
+  EXPECT_EQ(error_text([&] { renamer()(t, Value::False()); }), "_rename!: Type `Node' expected, `bbool' provided #f");
   Node* call = make_Call(static_cast<Node*>(make_Ref(intern("f"))), Value::Nil());
-  EXPECT_EQ(error_of([&] { renamer()(call, Value::fixnum(1)); }),
-            "rename!-Call: Type `struct' expected, `bint' provided 1");
+  EXPECT_EQ(error_text([&] { renamer()(call, Value::fixnum(1)); }),
+            "rename!: Type `struct' expected, `bint' provided 1");
   Value args[] = {call, arena_new<Counter>()};
   EXPECT_TRUE(call_procedure("test", renamer().entry(), args, 2).is_node());
 }
@@ -79,9 +74,9 @@ TEST(Pass, DeepRecursionStopsCleanly) {
   Node* n = make_NOP();
   for (int i = 0; i < 200000; ++i) n = make_Block(list({n}));
   std::string err;
-  run_on_big_stack([&] { err = error_of([&] { renamer()(n, Value::False()); }); }, size_t{8} << 20);
+  run_on_big_stack([&] { err = error_text([&] { renamer()(n, Value::False()); }); }, size_t{8} << 20);
   EXPECT_NE(err.find("Nesting too deep"), std::string::npos) << err;
-  run_on_big_stack([&] { err = error_of([&] { renamer()(n, Value::False()); }); });
+  run_on_big_stack([&] { err = error_text([&] { renamer()(n, Value::False()); }); });
   EXPECT_EQ(err, "(no error)");
 }
 

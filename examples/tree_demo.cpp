@@ -5,6 +5,7 @@
 
 #include "ast/dump.h"
 #include "ast/nodes.h"
+#include "ast/registry.h"
 #include "core/error.h"
 #include "core/list.h"
 #include "walk/walk.h"
@@ -23,6 +24,9 @@ Value rename_x(Procedure* self, const Value* args, int) {
 
 int main() {
   try {
+    // The part of the compiler's start-up that the walks need.
+    js_nodes_object_init();
+    js_nodes_extra_object_init();
     walk_object_init();
     Node* call = make_Call(make_Ref(intern("f")), list({make_Number(make_string("1"))}));
     Node* assign = make_Vassig(make_Ref(intern("x")), call);
