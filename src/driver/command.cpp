@@ -1,6 +1,7 @@
 #include "driver/command.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -279,8 +280,19 @@ int Command::run(const std::function<int()>& body) {
     return false;
   };
   // Reported on the big stack too: writing out an error's object recurses.
+  // The signals that end the process are taken by the thread that does
+  // the work, so that the removal of a temporary file (TempFileWatch)
+  // comes before any further step of the work.
+  sigset_t ending, saved;
+  sigemptyset(&ending);
+  for (int sig : kEndingSignals) sigaddset(&ending, sig);
+  pthread_sigmask(SIG_BLOCK, &ending, &saved);
   bool ok = false;
-  run_on_big_stack([&] { ok = guarded([&] { status = body(); }); });
+  run_on_big_stack([&] {
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    ok = guarded([&] { status = body(); });
+  });
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
   if (!guarded([&] { out_->flush(); }) || !ok) status = kFailureStatus;
   try {
     err_->flush();
