@@ -94,7 +94,8 @@ namespace {
 
 // The mapping of a stack: its lowest page made inaccessible.
 char* reserve_stack(size_t bytes, size_t page) {
-  void* mem = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+  void* mem =
+      mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
   if (mem == MAP_FAILED) return nullptr;
   if (mprotect(mem, page, PROT_NONE) != 0) {
     munmap(mem, bytes);

@@ -51,7 +51,8 @@ int descriptor_of(const std::string& path) {
   if (path == "/dev/stderr") return 2;
   std::string_view digits;
   for (std::string_view dir : {"/dev/fd/", "/proc/self/fd/"})
-    if (path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0) digits = std::string_view(path).substr(dir.size());
+    if (path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0)
+      digits = std::string_view(path).substr(dir.size());
   if (digits.empty() || digits.size() > 9) return -1;
   int fd = 0;
   for (char ch : digits) {

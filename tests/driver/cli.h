@@ -117,7 +117,8 @@ class CliTest : public testing::Test {
       ::dup2(fd1, 1);
       ::dup2(fd2, 2);
       if (inv.no_stdin) ::close(0);
-      if (inv.unprivileged && ::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+      if (inv.unprivileged && ::geteuid() == 0 &&
+          (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
         ::_exit(127);
       std::vector<char*> argv{const_cast<char*>(binary.c_str())};
       for (const std::string& a : inv.args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -583,7 +583,8 @@ TEST_F(Tarnwick, DeepInputsCompileOrFailCleanly) {
 #if !defined(__SANITIZE_ADDRESS__)
 TEST_F(Tarnwick, LongProgramCompilesUnderAnAddressSpaceLimit) {
   put("flat.js", repeat("x = x + 1;\n", 50000));
-  Outcome o = run("/bin/sh", {{"-c", std::string("ulimit -v 3000000 && exec ") + TW_TARNWICK + " -i flat.js -o out.js"}});
+  std::string script = std::string("ulimit -v 3000000 && exec ") + TW_TARNWICK + " -i flat.js -o out.js";
+  Outcome o = run("/bin/sh", {{"-c", script}});
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.err, "");
   EXPECT_TRUE(exists("out.js"));
