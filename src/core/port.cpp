@@ -33,7 +33,9 @@ bool slurp(int fd, const char** out, size_t* out_len) {
     ssize_t n = ::read(fd, buf + len, cap - len);
     if (n < 0) {
       if (errno == EINTR) continue;
+      int err = errno;
       std::free(buf);
+      errno = err;  // the reason, for the caller
       return false;
     }
     if (n == 0) break;
@@ -64,7 +66,8 @@ InputPort* open_input_file(std::string_view path, std::string_view who) {
 InputPort* open_input_stdin() {
   const char* buf = nullptr;
   size_t len = 0;
-  if (!slurp(0, &buf, &len)) raise("open-input-stdin", "Can't read standard input", Value::False());
+  if (!slurp(0, &buf, &len))
+    raise("open-input-stdin", std::string("Can't read standard input: ") + std::strerror(errno), make_string("stdin"));
   return arena_new<InputPort>(make_string("stdin"), buf, len);
 }
 

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <exception>
 
@@ -40,7 +41,7 @@ namespace {
 constexpr size_t kMargin = size_t{256} << 10;
 }
 
-char* stack_limit_slow() {
+ThreadStack thread_stack() {
   pthread_attr_t attr;
   void* addr = nullptr;
   size_t size = 0;
@@ -48,12 +49,17 @@ char* stack_limit_slow() {
     pthread_attr_getstack(&attr, &addr, &size);
     pthread_attr_destroy(&attr);
   }
+  return {static_cast<char*>(addr), size};
+}
+
+char* stack_limit_slow() {
+  auto [addr, size] = thread_stack();
   if (addr == nullptr || size <= 2 * kMargin) {
     // Unknown stack: guard nothing rather than everything.
     stack_limit = reinterpret_cast<char*>(1);
     return stack_limit;
   }
-  stack_limit = static_cast<char*>(addr) + kMargin;
+  stack_limit = addr + kMargin;
   return stack_limit;
 }
 
@@ -84,18 +90,41 @@ void* thread_main(void* arg) {
 
 }  // namespace
 
+namespace {
+
+// The mapping of a stack: its lowest page made inaccessible.
+char* reserve_stack(size_t bytes, size_t page) {
+  void* mem =
+      mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+  if (mem == MAP_FAILED) return nullptr;
+  if (mprotect(mem, page, PROT_NONE) != 0) {
+    munmap(mem, bytes);
+    return nullptr;
+  }
+  return static_cast<char*>(mem);
+}
+
+}  // namespace
+
 void run_on_big_stack(const std::function<void()>& fn, size_t stack_bytes) {
-  void* mem = mmap(nullptr, stack_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK,
-                   -1, 0);
-  if (mem == MAP_FAILED) {
+  size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  char* mem = reserve_stack(stack_bytes, page);
+  for (size_t smaller : kSmallerStacks) {
+    if (mem != nullptr) break;
+    if (smaller >= stack_bytes) continue;
+    stack_bytes = smaller;
+    mem = reserve_stack(stack_bytes, page);
+  }
+  if (mem == nullptr) {
     // No room for a big stack: run here, still guarded by this thread's own limit.
     fn();
     return;
   }
-  ThreadJob job{&fn, nullptr, static_cast<char*>(mem), stack_bytes};
+  // The thread's stack starts above the guard page.
+  ThreadJob job{&fn, nullptr, mem + page, stack_bytes - page};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
-  pthread_attr_setstack(&attr, mem, stack_bytes);
+  pthread_attr_setstack(&attr, job.low, job.size);
   pthread_t th;
   int rc = pthread_create(&th, &attr, thread_main, &job);
   pthread_attr_destroy(&attr);

@@ -11,8 +11,10 @@ namespace tarnwick {
 
 // The stack of the work thread: 4 GiB of address space, reserved but only
 // backed by memory as far as it is used.  Past it (minus a safety margin)
-// stack_guard raises "Nesting too deep".
+// stack_guard raises "Nesting too deep".  Where the address space is
+// limited, the largest of kSmallerStacks that can be reserved serves.
 constexpr size_t kBigStackBytes = size_t{4} << 30;
+constexpr size_t kSmallerStacks[] = {size_t{1} << 30, size_t{256} << 20, size_t{64} << 20};
 
 [[noreturn]] void stack_exhausted(const char* where);
 char* stack_limit_slow();
@@ -25,6 +27,14 @@ inline void stack_guard(const char* where) {
   if (&probe < limit) stack_exhausted(where);
 }
 
+// The running thread's stack: its lowest usable byte and its size (null
+// and 0 when unknown).
+struct ThreadStack {
+  char* low;
+  size_t size;
+};
+ThreadStack thread_stack();
+
 // Called right before an Error is thrown.  Under AddressSanitizer it clears
 // the shadow of the stack between here and the thread's top, which the
 // sanitizer itself refuses to do for stacks deeper than 64 MiB; without it
@@ -33,7 +43,11 @@ inline void stack_guard(const char* where) {
 void prepare_unwind();
 
 // Runs fn on a thread with a kBigStackBytes stack and waits for it; an
-// exception thrown by fn is rethrown in the caller.
+// exception thrown by fn is rethrown in the caller.  The stack's lowest
+// page is mapped without access, so that an overflow past the guards
+// faults instead of writing into the memory beneath.  When `stack_bytes`
+// cannot be reserved, the largest smaller size of kSmallerStacks that can
+// serves; with none, fn runs on the caller's stack.
 void run_on_big_stack(const std::function<void()>& fn, size_t stack_bytes = kBigStackBytes);
 
 }  // namespace tarnwick

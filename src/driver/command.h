@@ -3,13 +3,19 @@
 // everything has succeeded, and one line on the error stream for any
 // failure.
 //
-// The output named by -o is never half-written and nothing is destroyed on
-// a failure: a regular file (or a name that does not exist yet) gets the
-// text in a temporary file of the same directory, renamed over it at the
-// end; a symlink is followed, so the link stays and its target is
-// replaced.  A device, a FIFO or a socket is opened and written only once
-// the whole text is ready, and is never deleted.  A failed write, flush or
-// close is an error like any other.
+// The output named by -o is never half-written by a failure and nothing is
+// destroyed by one: a name for a descriptor the process holds
+// (/dev/stdout, /dev/fd/N, ...) is written through that descriptor, as
+// the standard output is.  A new file, or a regular file that stays the
+// same file for its users when replaced, gets the text in a temporary
+// file of the same directory, renamed over it at the end (a signal that
+// ends the process meanwhile removes the temporary file).  A regular file
+// with other hard links, another owner or group than a new file would
+// get, or in a directory that may not be written, is truncated and
+// written in place once the text is ready.  A symlink is followed, so the
+// link stays and its target is written.  A device, a FIFO or a socket is
+// opened and written only once the whole text is ready, and is never
+// deleted.  A failed write, flush or close is an error like any other.
 #pragma once
 
 #include <sys/types.h>
@@ -52,8 +58,9 @@ class Command {
 
   // Refuses, before anything is opened for writing, an output `file` that
   // is the input file (also through another path, a hard link or a
-  // symlink), a directory, or a file that may not be written.  No name and
-  // "-" (the standard output) pass.
+  // symlink), a directory, a file that may not be written, a descriptor
+  // not open for writing, or a new file whose directory does not exist or
+  // may not be written.  No name and "-" (the standard output) pass.
   void check_output(const std::optional<std::string>& file);
 
   // Writes `text` as the whole output and closes it: the standard output
@@ -92,8 +99,6 @@ class Command {
   bool in_known_ = false;  // whether in_dev_/in_ino_ name the input file
   dev_t in_dev_ = 0;
   ino_t in_ino_ = 0;
-  std::string stream_tmp_;  // the temporary file open_output streams into
-  OutputPort* stream_ = nullptr;
 };
 
 }  // namespace tarnwick

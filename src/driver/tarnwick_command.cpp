@@ -11,7 +11,6 @@
 #include "core/symbol.h"
 #include "driver/command.h"
 #include "driver/config.h"
-#include "driver/startup.h"
 #include "driver/tarnwick.h"
 
 namespace tarnwick {
@@ -153,7 +152,6 @@ int my_main(Command& cmd, const std::vector<std::string_view>& args) {
 int tarnwick_command(const std::vector<std::string_view>& args, OutputPort* std_out, OutputPort* std_err) {
   Command cmd("tarnwick", std_out, std_err);
   return cmd.run([&] {
-    tarnwick_init();
     main_module_init();
     return my_main(cmd, args);
   });

@@ -21,7 +21,8 @@ namespace tarnwick {
 // kUsageStatus for a mistake on the command line, kFailureStatus for
 // every other failure, after one line on `std_err`:
 //   tarnwick: FILE:LINE:COL: procedure: message object
-// Every run starts from the default settings and no files.
+// Every run starts from the default settings and no files; the start-up
+// (driver/startup.h) must have run before the first.
 int tarnwick_command(const std::vector<std::string_view>& args, OutputPort* std_out, OutputPort* std_err);
 
 }  // namespace tarnwick

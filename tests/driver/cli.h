@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@ namespace tarnwick::testing_support {
 
 struct Outcome {
   int status = -1;        // the exit status; -1 when killed by a signal
+  int signal = 0;         // the signal that ended it, if one did
   std::string out, err;
   long err_lines() const { return std::count(err.begin(), err.end(), '\n'); }
 };
@@ -29,7 +31,13 @@ struct Invocation {
   std::string stdin_file;      // a path (in the directory) to read the standard input from
   std::string stdout_file;     // a path to open as the standard output, else it is collected
   int stdout_fd = -1;          // or a descriptor to hand over as the standard output
+  bool stdout_append = false;  // stdout_file opened for appending rather than emptied
+  bool no_stdin = false;       // the standard input closed
+  bool unprivileged = false;   // run as the user nobody when the tests run as root
 };
+
+// The user and group that `unprivileged` runs as.
+constexpr uid_t kNobody = 65534;
 
 // AddressSanitizer warns, three lines, when an exception leaves a very
 // deep stack; those lines are not the command's.
@@ -87,7 +95,11 @@ class CliTest : public testing::Test {
 
   // Runs `binary` in the directory.  The child is killed after 30 seconds,
   // so a run that blocks fails instead of hanging the tests.
-  Outcome run(const std::string& binary, const Invocation& inv) const {
+  Outcome run(const std::string& binary, const Invocation& inv) const { return finish(start(binary, inv), inv); }
+
+  // The same in two steps: start returns the child's process id, finish
+  // waits for it and collects what it wrote.
+  pid_t start(const std::string& binary, const Invocation& inv) const {
     std::string in = inv.stdin_file.empty() ? path(".stdin") : path(inv.stdin_file);
     if (inv.stdin_file.empty()) put(".stdin", inv.input);
     std::string out = path(".stdout"), err = path(".stderr");
@@ -98,12 +110,16 @@ class CliTest : public testing::Test {
       int fd1 = inv.stdout_fd >= 0
                     ? inv.stdout_fd
                     : ::open(inv.stdout_file.empty() ? out.c_str() : inv.stdout_file.c_str(),
-                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                             O_WRONLY | O_CREAT | (inv.stdout_append ? O_APPEND : O_TRUNC), 0644);
       int fd2 = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (fd0 < 0 || fd1 < 0 || fd2 < 0) ::_exit(127);
       ::dup2(fd0, 0);
       ::dup2(fd1, 1);
       ::dup2(fd2, 2);
+      if (inv.no_stdin) ::close(0);
+      if (inv.unprivileged && ::geteuid() == 0 &&
+          (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+        ::_exit(127);
       std::vector<char*> argv{const_cast<char*>(binary.c_str())};
       for (const std::string& a : inv.args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
@@ -111,10 +127,16 @@ class CliTest : public testing::Test {
       ::execv(binary.c_str(), argv.data());
       ::_exit(127);
     }
+    return pid;
+  }
+
+  Outcome finish(pid_t pid, const Invocation& inv) const {
     Outcome o;
     int ws = 0;
     ::waitpid(pid, &ws, 0);
     o.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+    o.signal = WIFSIGNALED(ws) ? WTERMSIG(ws) : 0;
+    std::string out = path(".stdout"), err = path(".stderr");
     if (inv.stdout_fd < 0 && inv.stdout_file.empty()) o.out = get(".stdout");
     o.err = without_sanitizer_notes(get(".stderr"));
     ::unlink(out.c_str());

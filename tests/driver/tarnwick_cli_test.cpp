@@ -1,6 +1,9 @@
 // The compiler's command line, run as build/tarnwick: options, verbose
 // dumps, error reports and exit statuses, and what happens to the -o file.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -207,6 +210,15 @@ TEST_F(Tarnwick, FailuresGiveOneLineAndStatusOne) {
       {{"-i", "keep.js", "-o", "dir"}, "tarnwick: open-output-file: Can't open file for output: Is a directory \"dir\"\n"},
       {{"-o", "nodir/new.js"},
        "tarnwick: open-output-file: Can't open file for output: No such file or directory \"nodir/new.js\"\n"},
+      // An output that cannot be made is refused before the compile.
+      {{"-i", "bad.js", "-o", "nodir/new.js"},
+       "tarnwick: open-output-file: Can't open file for output: No such file or directory \"nodir/new.js\"\n"},
+      {{"-i", "bad.js", "-o", "keep.js/new.js"},
+       "tarnwick: open-output-file: Can't open file for output: Not a directory \"keep.js/new.js\"\n"},
+      {{"-i", "bad.js", "-o", "/dev/fd/9"},
+       "tarnwick: open-output-file: Can't open file for output: Bad file descriptor \"/dev/fd/9\"\n"},
+      {{"-i", "bad.js", "-o", "/dev/stdin"},
+       "tarnwick: open-output-file: Can't open file for output: Bad file descriptor \"/dev/stdin\"\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[1] + " " + c.args.back());
@@ -221,6 +233,17 @@ TEST_F(Tarnwick, FailuresGiveOneLineAndStatusOne) {
   }
   // From the standard input the place names it.
   EXPECT_EQ(tw({}, kBad).err, "tarnwick: stdin:2:5: parser: unexpected token:  (SEMICOLON . #\\;)\n");
+  // A standard input that cannot be read says why.
+  Invocation closed{{"-o", "new.js"}};
+  closed.no_stdin = true;
+  Invocation a_dir{{"-o", "new.js"}};
+  a_dir.stdin_file = "dir";
+  for (const auto& [inv, reason] : {std::pair{closed, "Bad file descriptor"}, std::pair{a_dir, "Is a directory"}}) {
+    Outcome o = tw_with(inv);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, std::string("tarnwick: open-input-stdin: Can't read standard input: ") + reason + " \"stdin\"\n");
+    EXPECT_FALSE(exists("new.js"));
+  }
   // Files that may not be read or written (root may do anything).
   if (::geteuid() != 0) {
     put("secret.js", kProgram);
@@ -278,6 +301,184 @@ TEST_F(Tarnwick, ReplacesRegularFilesAndFollowsSymlinks) {
   EXPECT_TRUE(is_symlink(path("link.js")));
   EXPECT_EQ(get("target.js"), "old text");
   EXPECT_EQ(listing(), (std::vector<std::string>{"dangling.js", "link.js", "made.js", "old.js", "target.js"}));
+}
+
+ino_t inode_of(const std::string& p) {
+  struct stat st {};
+  ::stat(p.c_str(), &st);
+  return st.st_ino;
+}
+
+TEST_F(Tarnwick, NamesOfOpenDescriptorsAreWrittenThroughThem) {
+  std::string program = expected();
+  ASSERT_EQ(::symlink("/dev/stdout", path("to-stdout").c_str()), 0);
+  // The standard output appends to a log: the program is added to it, the
+  // log is neither replaced nor, on a failure, touched.
+  struct Case {
+    std::string out;
+    std::string input;
+    std::string log;
+  } cases[] = {
+      {"/dev/stdout", kProgram, "log\n" + program},
+      {"/dev/fd/1", kProgram, "log\n" + program},
+      {"/proc/self/fd/1", kProgram, "log\n" + program},
+      {"to-stdout", kProgram, "log\n" + program},
+      {"/dev/stdout", kBad, "log\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out);
+    put("log.txt", "log\n");
+    ino_t before = inode_of(path("log.txt"));
+    Invocation inv{{"-o", c.out}, c.input};
+    inv.stdout_file = path("log.txt");
+    inv.stdout_append = true;
+    Outcome o = tw_with(inv);
+    EXPECT_EQ(o.status, c.input == kProgram ? 0 : 1) << o.err;
+    EXPECT_EQ(get("log.txt"), c.log);
+    EXPECT_EQ(inode_of(path("log.txt")), before);
+  }
+  // The standard error, after what was said on it.
+  Outcome o = tw({"-v", "-o", "/dev/stderr"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err.substr(o.err.size() - std::min(o.err.size(), program.size())), program);
+  EXPECT_EQ(dump_titles(o.err).size(), 5u);
+  // A pipe.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  Invocation piped{{"-o", "/dev/stdout"}, kProgram};
+  piped.stdout_fd = fds[1];
+  o = tw_with(piped);
+  ::close(fds[1]);
+  std::string got;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(got, program);
+  // Appending to the input file through the descriptor is refused as -o
+  // naming it is.
+  put("in.js", kProgram);
+  Invocation same{{"-i", "in.js", "-o", "/dev/stdout"}};
+  same.stdout_file = path("in.js");
+  same.stdout_append = true;
+  o = tw_with(same);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "tarnwick: -o: The output file is the input file \"/dev/stdout\"\n");
+  EXPECT_EQ(get("in.js"), kProgram);
+}
+
+TEST_F(Tarnwick, FilesThatRenamingWouldChangeAreWrittenInPlace) {
+  std::string program = expected();
+  bool root = ::geteuid() == 0;
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);  // for the run as nobody
+  struct Case {
+    std::string name;
+    std::string out;
+    bool in_place;      // the file keeps its inode
+    bool unprivileged;  // run as nobody when the tests run as root
+  };
+  std::vector<Case> cases = {{"alone", "plain.js", false, false}, {"hard link", "linked.js", true, false}};
+  put("plain.js", "old text");
+  put("linked.js", "old text");
+  ASSERT_EQ(::link(path("linked.js").c_str(), path("other-link.js").c_str()), 0);
+  // A writable file in a directory that may not be written.
+  ::mkdir(path("ro").c_str(), 0755);
+  put("ro/out.js", "old text");
+  if (root) {
+    ASSERT_EQ(::chown(path("ro").c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(path("ro/out.js").c_str(), kNobody, kNobody), 0);
+  }
+  ASSERT_EQ(::chmod(path("ro").c_str(), 0555), 0);
+  cases.push_back({"read-only directory", "ro/out.js", true, true});
+  if (root) {
+    // Another owner and group than a new file of this process would get.
+    put("theirs.js", "old text");
+    ASSERT_EQ(::chown(path("theirs.js").c_str(), kNobody, kNobody), 0);
+    cases.push_back({"other owner", "theirs.js", true, false});
+    // In a setgid directory a new file gets the directory's group: a file
+    // of that group is replaced as usual.
+    ::mkdir(path("sg").c_str(), 0755);
+    ASSERT_EQ(::chown(path("sg").c_str(), 0, kNobody), 0);
+    ASSERT_EQ(::chmod(path("sg").c_str(), 02775), 0);
+    put("sg/out.js", "old text");
+    ASSERT_EQ(::chown(path("sg/out.js").c_str(), 0, kNobody), 0);
+    cases.push_back({"setgid directory", "sg/out.js", false, false});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat(path(c.out).c_str(), &before), 0);
+    Invocation inv{{"-o", c.out}, kProgram};
+    inv.unprivileged = c.unprivileged;
+    Outcome o = tw_with(inv);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(get(c.out), program);
+    ASSERT_EQ(::stat(path(c.out).c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.in_place);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+  }
+  EXPECT_EQ(get("other-link.js"), program);
+  // A new file there is refused before the compile.
+  Invocation fresh{{"-o", "ro/new.js"}, kBad};
+  fresh.unprivileged = true;
+  Outcome o = tw_with(fresh);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "tarnwick: open-output-file: Can't open file for output: Permission denied \"ro/new.js\"\n");
+  EXPECT_FALSE(exists("ro/new.js"));
+  ::chmod(path("ro").c_str(), 0755);
+}
+
+// The temporary output file exists only while the finished program is
+// written: the run is stopped as soon as the file appears, so that the
+// signal surely comes while it exists.
+TEST_F(Tarnwick, ASignalWhileTheTemporaryFileExistsRemovesIt) {
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string input = repeat("x = x + 1;\n", 3000);
+#else
+  const std::string input = repeat("x = x + 1;\n", 30000);
+#endif
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, dir_.c_str(), IN_CREATE), 0);
+    Invocation inv{{"-o", "out.js"}, input};
+    pid_t pid = start(TW_TARNWICK, inv);
+    bool stopped = false;
+    alignas(inotify_event) char buf[4096];
+    while (!stopped) {
+      struct pollfd p {watch, POLLIN, 0};
+      if (::poll(&p, 1, 60000) <= 0) break;
+      ssize_t n = ::read(watch, buf, sizeof buf);
+      for (ssize_t at = 0; at < n;) {
+        auto* ev = reinterpret_cast<inotify_event*>(buf + at);
+        if (!stopped && ev->len > 0 && std::string(ev->name).rfind(".tarnwick-", 0) == 0) {
+          ::kill(pid, SIGSTOP);
+          int ws;
+          ::waitpid(pid, &ws, WUNTRACED);
+          stopped = true;
+        }
+        at += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
+      }
+    }
+    ::close(watch);
+    ASSERT_TRUE(stopped);
+    auto temporaries = [&] {
+      int count = 0;
+      for (const std::string& name : listing()) count += name.rfind(".tarnwick-", 0) == 0;
+      return count;
+    };
+    ASSERT_EQ(temporaries(), 1) << "stopped too late";
+    ::kill(pid, sig);
+    ::kill(pid, SIGCONT);
+    Outcome o = finish(pid, inv);
+    EXPECT_EQ(o.signal, sig) << o.status << " " << o.err;
+    EXPECT_EQ(temporaries(), 0);
+    EXPECT_FALSE(exists("out.js"));
+  }
 }
 
 TEST_F(Tarnwick, FifoIsWrittenOnlyOnSuccessAndNeverRemoved) {
@@ -375,6 +576,20 @@ TEST_F(Tarnwick, DeepInputsCompileOrFailCleanly) {
     ::unlink(path("out.js").c_str());
   }
 }
+
+// Where 4 GiB of address space cannot be had, a smaller big stack still
+// takes a long statement list (the 8 MB main stack does not).  The
+// sanitizers need more address space than the limit leaves.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(Tarnwick, LongProgramCompilesUnderAnAddressSpaceLimit) {
+  put("flat.js", repeat("x = x + 1;\n", 50000));
+  std::string script = std::string("ulimit -v 3000000 && exec ") + TW_TARNWICK + " -i flat.js -o out.js";
+  Outcome o = run("/bin/sh", {{"-c", script}});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  EXPECT_TRUE(exists("out.js"));
+}
+#endif
 
 }  // namespace
 }  // namespace tarnwick::testing_support
