@@ -4,9 +4,16 @@
 //
 //   node bench.mjs [JS_PP]      default: $JS_PP, else build/js-pp
 //   RUNS=3 SIZES=1,5,20 node bench.mjs
-//   MODE=compile node bench.mjs times build/tarnwick instead, on the
-//   programs of ../shared/corpus (which it accepts, unlike the libraries),
-//   each wrapped the same way, repeated to the sizes (default 1,5).
+//   MODE=compile node bench.mjs times build/tarnwick instead, beside
+//   esbuild --minify-whitespace on the same inputs: the programs of
+//   ../shared/corpus (which it accepts, unlike the libraries), each
+//   wrapped the same way, repeated to the sizes (default 1,5,20), and
+//   else-if chains `if (a) b; else if ...` of ELSEIF links (default
+//   250000,1000000; ELSEIF=none leaves them out).  It reports the output's
+//   size, the peak memory per output byte and the targets: 20 MB in at
+//   most 1.5 x esbuild's time, at most 4 bytes of peak memory per output
+//   byte there and 8 everywhere, 20 MB at most 4.2 x the 5 MB time, the
+//   longer chain at most 4.5 x the shorter one's time.
 //
 // Inputs: the round-trip test libraries, each wrapped in its own
 // `(function(){ ... })();`, repeated to the size. Every tool runs as a whole
@@ -28,7 +35,8 @@ const MB = 1e6;
 
 const RUNS = Number(process.env.RUNS || 3);
 const COMPILE = process.env.MODE === 'compile';
-const SIZES = (process.env.SIZES || (COMPILE ? '1,5' : '1,5,20')).split(',').map(Number);
+const SIZES = (process.env.SIZES || '1,5,20').split(',').map(Number);
+const ELSEIF = process.env.ELSEIF === 'none' ? [] : (process.env.ELSEIF || '250000,1000000').split(',').map(Number);
 const jsPp = path.resolve(process.argv[2] || process.env.JS_PP || path.join(REPO, 'build', 'js-pp'));
 
 // Libraries cycled in list order; each one is added while it still fits
@@ -75,23 +83,25 @@ function makeInputs() {
 }
 
 const tarnwick = path.join(REPO, 'build', 'tarnwick');
+const esbuild = {
+  name: 'esbuild --minify-whitespace',
+  bin: path.join(HERE, 'node_modules', 'esbuild', 'bin', 'esbuild'),
+  argv(inp, out) { return [this.bin, inp, '--minify-whitespace', '--log-level=error', `--outfile=${out}`]; },
+};
 const TOOLS = COMPILE ? [
   {
     name: 'tarnwick',
     bin: tarnwick,
     argv: (inp, out) => [tarnwick, '-i', inp, '-o', out],
   },
+  esbuild,
 ] : [
   {
     name: 'js-pp',
     bin: jsPp,
     argv: (inp, out) => [jsPp, '-i', inp, '-o', out],
   },
-  {
-    name: 'esbuild --minify-whitespace',
-    bin: path.join(HERE, 'node_modules', 'esbuild', 'bin', 'esbuild'),
-    argv(inp, out) { return [this.bin, inp, '--minify-whitespace', '--log-level=error', `--outfile=${out}`]; },
-  },
+  esbuild,
   {
     name: 'oxc (oxc-minify, no compress/mangle)',
     bin: path.join(HERE, 'node_modules', 'oxc-minify', 'package.json'),
@@ -124,10 +134,61 @@ function measure(tool, input) {
     best = Math.min(best, r.seconds);
     peak = Math.max(peak, r.rssKB);
   }
-  return { seconds: best, rssMB: peak / 1024 };
+  return { seconds: best, rssMB: peak / 1024, outBytes: fs.statSync(out).size };
+}
+
+function makeChains() {
+  return ELSEIF.map(n => {
+    const file = path.join(OUT, `elseif-${n}.js`);
+    fs.writeFileSync(file, 'if (a) b; else '.repeat(n - 1) + 'if (a) b; else c;');
+    return { label: `else-if chain of ${n}`, file, bytes: fs.statSync(file).size, links: n };
+  });
+}
+
+// The compile beside esbuild, and the targets.
+function compileMain() {
+  const inputs = makeInputs();
+  const chains = makeChains();
+  const MiB = 1024 * 1024;
+  const lines = [];
+  const checks = [];
+  const rows = new Map();
+  console.log(`Best of ${RUNS} runs, whole process, on ${os.availableParallelism()} cores.\n`);
+  console.log('| input | tarnwick (s) | esbuild (s) | ratio | tarnwick peak (MiB) | output (MB) | peak per output byte |');
+  console.log('| --- | ---: | ---: | ---: | ---: | ---: | ---: |');
+  for (const input of [...inputs, ...chains]) {
+    const t = measure(TOOLS[0], input);
+    const e = input.links ? null : measure(esbuild, input);
+    rows.set(input.label, t);
+    if (t.error) {
+      console.log(`| ${input.label} | n/a: ${t.error} | | | | | |`);
+      continue;
+    }
+    const perByte = (t.rssMB * MiB) / t.outBytes;
+    const eCell = !e ? '' : e.error ? 'n/a' : e.seconds.toFixed(3);
+    const ratio = e && !e.error ? t.seconds / e.seconds : null;
+    console.log(`| ${input.label} (${(input.bytes / MB).toFixed(2)} MB) | ${t.seconds.toFixed(3)} | ${eCell} | ${ratio ? ratio.toFixed(2) + ' x' : ''} | ${t.rssMB.toFixed(0)} | ${(t.outBytes / MB).toFixed(1)} | ${perByte.toFixed(1)} B |`);
+    checks.push([`peak per output byte <= 8 on ${input.label}`, perByte <= 8, `${perByte.toFixed(1)} B`]);
+    if (input.label === '20 MB') {
+      if (ratio) checks.push(['20 MB within 1.5 x esbuild', ratio <= 1.5, `${ratio.toFixed(2)} x`]);
+      checks.push(['peak per output byte <= 4 at 20 MB', perByte <= 4, `${perByte.toFixed(1)} B`]);
+    }
+  }
+  const scale = (a, b, most, what) => {
+    const ra = rows.get(a), rb = rows.get(b);
+    if (!ra || !rb || ra.error || rb.error) return;
+    const r = rb.seconds / ra.seconds;
+    checks.push([`${what} <= ${most} x`, r <= most, `${r.toFixed(2)} x`]);
+  };
+  scale('5 MB', '20 MB', 4.2, '20 MB time / 5 MB time');
+  if (chains.length === 2) scale(chains[0].label, chains[1].label, 4.5, `${chains[1].label} / ${chains[0].label}`);
+  console.log('');
+  for (const [what, ok, value] of checks) console.log(`${what}: ${value}: ${ok ? 'yes' : 'NO'}`);
+  return 0;
 }
 
 function main() {
+  if (COMPILE) return compileMain();
   const inputs = makeInputs();
   const rows = [];
   const errors = [];
@@ -154,7 +215,6 @@ function main() {
     for (const e of errors) console.log(`n/a: ${e}`);
   }
 
-  if (COMPILE) return 0;
   const r5 = results.get('js-pp|5 MB');
   const r20 = results.get('js-pp|20 MB');
   console.log('');
