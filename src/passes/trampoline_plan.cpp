@@ -29,20 +29,31 @@ bool stack_nearly_out() {
   return &probe < limit;
 }
 
-// Per class: whether the walks visit exactly its children, as the planner
-// does.  Not so for For (its body is no child), for classes no walk
-// method serves, and for a class served by an ancestor's method that
-// knows fewer children.
-const std::array<bool, kNumClasses>& walked_like_its_children() {
-  static const std::array<bool, kNumClasses> table = [] {
-    std::array<bool, kNumClasses> t{};
+// What the planner needs of each class, looked up once per node.
+struct ClassPlan {
+  // Whether the walks visit exactly its children, as the planner does.
+  // Not so for For (its body is no child), for classes no walk method
+  // serves, and for a class served by an ancestor's method that knows
+  // fewer children.
+  bool walked = false;
+  bool call = false;     // a Call-Cps or a Call-Cont
+  bool var_fun = false;  // a Var-Fun
+  const std::vector<const FieldDesc*>* children = nullptr;
+};
+
+const std::array<ClassPlan, kNumClasses>& class_plans() {
+  static const std::array<ClassPlan, kNumClasses> table = [] {
+    std::array<ClassPlan, kNumClasses> t{};
     const Generic<WalkFn>& walk = walk_generic(WalkOp::walk0_x);
     for (int k = 0; k < kNumClasses; ++k) {
       auto c = static_cast<ClassId>(k);
       ClassId owner = c;
       while (owner != ClassId::kCount && !walk.has_own_method(owner)) owner = superclass_of(owner);
-      t[k] = c != ClassId::For && owner != ClassId::kCount &&
-             class_desc(owner).children.size() == class_desc(c).children.size();
+      t[k].walked = c != ClassId::For && owner != ClassId::kCount &&
+                    class_desc(owner).children.size() == class_desc(c).children.size();
+      t[k].call = class_is_a(c, ClassId::Call_Cps) || class_is_a(c, ClassId::Call_Cont);
+      t[k].var_fun = class_is_a(c, ClassId::Var_Fun);
+      t[k].children = &class_desc(c).children;
     }
     return t;
   }();
@@ -51,14 +62,14 @@ const std::array<bool, kNumClasses>& walked_like_its_children() {
 
 class Planner {
  public:
-  Planner(TrampolinePlan& plan, long base) : plan_(plan), base_(base) {}
+  Planner(TrampolinePlan& plan, long base) : plan_(plan), base_(base), classes_(class_plans()) {}
 
   // The node that replaces `n`, or null to decline.
   Node* visit(Node* n) {
     if (stack_nearly_out()) return nullptr;
-    const ClassId c = n->cls;
-    if (!walked_like_its_children()[static_cast<int>(c)]) return nullptr;
-    const bool call = is_trampolined_call(n);
+    const ClassPlan& k = classes_[static_cast<int>(n->cls)];
+    if (!k.walked) return nullptr;
+    const bool call = k.call;
     bool one_arg = false;
     size_t slot = 0;
     if (call) {
@@ -69,7 +80,7 @@ class Planner {
         plan_.firsts.push_back(0);
       }
     }
-    for (const FieldDesc* f : class_desc(c).children) {
+    for (const FieldDesc* f : *k.children) {
       Value v = f->word(n);
       if (f->kind == FieldKind::LIST) {
         for (; v.is_pair(); v = cdr(v)) {
@@ -90,7 +101,7 @@ class Planner {
       if (f->kind == FieldKind::NODE && !node_is_a(r, f->node_class)) return nullptr;
       replace_in_field(n, f, r);
     }
-    if (isa<Var_Fun>(n)) funs_.push_back(cast<Var_Fun>(n));
+    if (k.var_fun) funs_.push_back(static_cast<Var_Fun*>(n));
     if (!call) return n;
     auto* c_node = static_cast<Call*>(n);
     if (!one_arg) return make_Return(c_node);
@@ -127,6 +138,7 @@ class Planner {
 
   TrampolinePlan& plan_;
   long base_;
+  const std::array<ClassPlan, kNumClasses>& classes_;
   long drawn_ = 0;
   std::vector<Var_Fun*> funs_;
   std::deque<Replaced> undo_;  // grows without copying what it holds
