@@ -217,7 +217,7 @@ Node* cps_trans_postfix(Postfix* n, CpsEnv* e) {
     check_name_use(n->expr, e);
     return hand_on(n);
   }
-  raise("cps-trans!", "Missing case in Postfix.cps-trans!", Value::False());
+  raise_at("cps-trans!", "Missing case in Postfix.cps-trans!", Value::False(), node_location(n));
 }
 
 // ---- `new`, property access, calls -------------------------------------------------------

@@ -204,6 +204,8 @@ TEST(CpsTrans, RefusedSourceNamesAndTargets) {
       {"function f(){ var _v9_2; }", "Identifier reserved for the generated code! _v9_2", "test.js:23"},
       // The name of a function expression is made at the function's end.
       {"(function __MAKEFUN(){});", "Identifier reserved for the generated code! __MAKEFUN", "test.js:23"},
+      // ++ and -- on anything but a name or a property.
+      {"x = f()++;", "Missing case in Postfix.cps-trans! #f", "test.js:9"},
   };
   for (const Case& c : cases) {
     auto e = error_from([&] { compile(c.program); });

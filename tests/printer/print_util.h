@@ -1,5 +1,6 @@
-// Helpers for the printer tests: print trees and parsed texts to strings,
-// build small trees by hand, catch errors.
+// Helpers for the printer tests, beside the shared ones (test_support.h:
+// printed trees): print parsed texts to strings, build small trees by
+// hand, catch errors.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,8 +20,6 @@
 #include "test_support.h"
 
 namespace tarnwick::test {
-
-inline std::string print(Node* tree, bool compress = true, long width = 3) { return printed(tree, compress, width); }
 
 // Parses `src` (a pragma reads back as the text "P") and prints it.
 inline std::string pp(std::string_view src, bool compress = true, long width = 3) {

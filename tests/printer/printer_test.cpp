@@ -183,11 +183,11 @@ TEST(PrinterRoundTrip, PrintingIsAFixedPoint) {
 
 TEST(PrinterEntry, ProgramAndSingleNodes) {
   Program* p = program(list({ref("a"), call(ref("b"))}));
-  EXPECT_EQ(print(p), "a;b();");
-  EXPECT_EQ(print(p, false), "a;\nb();\n");
+  EXPECT_EQ(printed(p), "a;b();");
+  EXPECT_EQ(printed(p, false), "a;\nb();\n");
   // Any node is printed as a statement: an expression gets its ";".
-  EXPECT_EQ(print(bin(ref("a"), "+", ref("b"))), "a+b;");
-  EXPECT_EQ(print(bin(ref("a"), "+", ref("b")), false), "a + b;\n");
+  EXPECT_EQ(printed(bin(ref("a"), "+", ref("b"))), "a+b;");
+  EXPECT_EQ(printed(bin(ref("a"), "+", ref("b")), false), "a + b;\n");
   // A program's statements stand at column 0 whatever column is asked for.
   OutputPort* out = open_output_string();
   checked_stmt_out(program(list({block(list({ref("a")}))})), 6, out, false);
@@ -203,8 +203,8 @@ TEST(PrinterEntry, IndentWidth) {
   EXPECT_EQ(out->str(), "{}   {\n   }\n");
 
   Program* p = program(list({if_(ref("a"), block(list({call(ref("b"))})))}));
-  EXPECT_EQ(print(p, false, 0), "if (a) {\nb();\n}\n");
-  EXPECT_EQ(print(p, false, 5), "if (a) {\n     b();\n}\n");
+  EXPECT_EQ(printed(p, false, 0), "if (a) {\nb();\n}\n");
+  EXPECT_EQ(printed(p, false, 5), "if (a) {\n     b();\n}\n");
   // A call without a width uses 3, not the width of the call before.
   out = open_output_string();
   js_out(p, out);
@@ -279,9 +279,9 @@ TEST(PrinterExpressions, LiteralsAndNamesAsTheTreeHoldsThem) {
       {make_Sequence(list({make_Pragma(make_string("P")), bin(ref("a"), "+", make_Pragma(make_string("Q")))})),
        "(P),a+(Q);"},
   };
-  for (auto& c : cases) EXPECT_EQ(print(c.expr), c.out);
+  for (auto& c : cases) EXPECT_EQ(printed(c.expr), c.out);
   // A function declaration printed as a statement.
-  EXPECT_EQ(print(make_Fun_Binding(make_Decl(sym("f")), make_Fun(list({make_Param(sym("a"))}), block()))),
+  EXPECT_EQ(printed(make_Fun_Binding(make_Decl(sym("f")), make_Fun(list({make_Param(sym("a"))}), block()))),
             "function f(a){}");
 }
 
@@ -317,14 +317,14 @@ TEST(PrinterCpsTrees, FinalisedProgram) {
                              make_Vassig(res, call(make_Access(res, str("'restart'")))));
   Node* program = make_Var_Program(block(list({make_Var_Decl_List(list({make_Decl(sym("x"))})), prologue, restart})),
                                    make_Var_Decl_List(list({make_Decl(sym("hidden"))})));
-  EXPECT_EQ(print(program),
+  EXPECT_EQ(printed(program),
             "var x;var _c_g=0,_res_or_tramp=function(k){var _this=this;"
             "var _t1=function(v){return __FUNCALL(k,f,undefined);};"
             "for(;true;)y=function g(){};return _c_g++,_c_g<40?_t1(x):new __Tramp(_t1,x);}(function(){});"
             "while(_res_or_tramp instanceof __Tramp)_res_or_tramp=_res_or_tramp.restart();");
   // Pretty: the callee stands at column 10 (second declarator 7, plus w for
   // the value), its argument at 13.
-  EXPECT_EQ(print(program, false),
+  EXPECT_EQ(printed(program, false),
             "var x;\n"
             "var _c_g = 0, _res_or_tramp = function(k) {\n"
             "             var _this = this;\n"
@@ -403,25 +403,25 @@ TEST(PrinterFaults, TextReadsBackAsTheSameTree) {
        "if(a)if(b)x();else y();else z();"},
   };
   for (auto& c : cases) {
-    std::string text = print(program(list({c.stmt})));
+    std::string text = printed(program(list({c.stmt})));
     EXPECT_EQ(text, c.out) << c.what;
     // The tree as it stands after printing (the guard may have put a block
     // around a then branch) is what the text reads back as.
     EXPECT_EQ(parse_sexp(text), sexp(c.stmt)) << c.what;
-    EXPECT_EQ(print(program(list({c.stmt}))), text) << c.what << ": printing again";
+    EXPECT_EQ(printed(program(list({c.stmt}))), text) << c.what << ": printing again";
   }
 }
 
 TEST(PrinterFaults, DanglingElseGuardKeepsItsBlock) {
   If* inner = if_(ref("b"), call(ref("x")));
   If* outer = if_(ref("a"), inner, call(ref("y")));
-  EXPECT_EQ(print(outer, false), "if (a) {\n   if (b)\n      x();\n} else\n   y();\n");
+  EXPECT_EQ(printed(outer, false), "if (a) {\n   if (b)\n      x();\n} else\n   y();\n");
   ASSERT_TRUE(isa<Block>(outer->then));
   EXPECT_EQ(car(cast<Block>(outer->then)->stmts), Value(inner));
   // With the inner else present the tree is left alone.
   If* full = if_(ref("a"), if_(ref("b"), call(ref("x")), call(ref("y"))), call(ref("z")));
   Node* then = full->then;
-  print(full);
+  printed(full);
   EXPECT_EQ(full->then, then);
 }
 
@@ -503,7 +503,7 @@ TEST(PrinterErrors, TypeErrors) {
 
 std::string print_on_big_stack(Node* tree, bool compress = true, size_t stack = kBigStackBytes) {
   std::string text;
-  run_on_big_stack([&] { text = print(tree, compress); }, stack);
+  run_on_big_stack([&] { text = printed(tree, compress); }, stack);
   return text;
 }
 
@@ -520,24 +520,24 @@ TEST(PrinterDeep, LongChainsPrintByLoops) {
   // a+a+...+a, nested to the left; printed on the test's own stack.
   Node* sum = a;
   for (size_t i = 1; i < kLong; ++i) sum = bin(sum, "+", a);
-  EXPECT_EQ(print(sum), "a" + repeat("+a", kLong - 1) + ";");
+  EXPECT_EQ(printed(sum), "a" + repeat("+a", kLong - 1) + ";");
 
   // Access and call chains: a.b().b()...
   Node* chain = a;
   for (size_t i = 0; i < kLong / 10; ++i) chain = call(dot(chain, "b"));
-  EXPECT_EQ(print(chain), "a" + repeat(".b()", kLong / 10) + ";");
+  EXPECT_EQ(printed(chain), "a" + repeat(".b()", kLong / 10) + ";");
 
   // A long else-if chain.
   Node* ifs = make_NOP();
   Node* x = call(ref("x"));
   for (size_t i = 0; i < kLong; ++i) ifs = if_(a, x, ifs);
   // The innermost if has no else.
-  std::string text = print(ifs);
+  std::string text = printed(ifs);
   EXPECT_EQ(text, repeat("if(a)x();else ", kLong - 1) + "if(a)x();");
   // The pretty layout keeps the chain at one column.
   Node* few = make_NOP();
   for (size_t i = 0; i < 1000; ++i) few = if_(a, x, few);
-  EXPECT_EQ(print(few, false), repeat("if (a)\n   x();\nelse ", 999) + "if (a)\n   x();\n");
+  EXPECT_EQ(printed(few, false), repeat("if (a)\n   x();\nelse ", 999) + "if (a)\n   x();\n");
 }
 
 TEST(PrinterDeep, DeepNestingRecursesUnderTheGuard) {
