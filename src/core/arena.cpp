@@ -9,31 +9,45 @@ namespace tarnwick {
 ArenaState arena_state;
 
 namespace {
-// Chunks grow from 1 MiB to 64 MiB, so a large input takes few mappings;
-// they are asked to be backed by huge pages, which saves most of the page
-// faults of filling them.
+// Chunks grow from 1 MiB to 64 MiB, so a large input takes few mappings.
+//
+// They are left to the kernel's ordinary 4 KiB pages on purpose. Huge pages
+// (MADV_HUGEPAGE) fill fast only from memory the process's predecessors
+// have just freed; on a virtual machine whose host takes free memory back,
+// a huge page from that memory costs far more to fill than 512 small ones,
+// and the first compile after a pause always meets such memory. A 20 MB
+// input spent 13 s in the kernel with huge pages against 5 s without.
 constexpr size_t kFirstChunk = size_t{1} << 20;
 constexpr size_t kMaxChunk = size_t{64} << 20;
 size_t next_chunk = kFirstChunk;
 size_t used_before_current = 0;
 char* chunk_start = nullptr;
 
-char* map_chunk(size_t size) {
-  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-  if (size >= (size_t{4} << 20)) madvise(p, size, MADV_HUGEPAGE);
-#endif
-  return static_cast<char*>(p);
+// Maps a chunk of at least `need` bytes, `want` if it can. Under a memory
+// limit a big mapping may fail where a smaller one still fits: halve down
+// to `need` before giving up with bad_alloc (the driver reports it).
+char* map_chunk(size_t want, size_t need, size_t* got) {
+  for (size_t size = want;; size /= 2) {
+    if (size < need) size = need;
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p != MAP_FAILED) {
+      *got = size;
+      return static_cast<char*>(p);
+    }
+    if (size == need) throw std::bad_alloc();
+  }
 }
 }  // namespace
 
 void* arena_alloc_slow(size_t bytes) {
+  size_t want = next_chunk;
+  while (want < bytes) want *= 2;
+  size_t size = 0;
+  char* chunk = map_chunk(want, bytes, &size);
+  // After a fallback, stay at the size that fitted.
+  if (size < want) next_chunk = size < kFirstChunk ? kFirstChunk : size;
+  else if (next_chunk < kMaxChunk) next_chunk *= 2;
   if (chunk_start != nullptr) used_before_current += static_cast<size_t>(arena_state.cur - chunk_start);
-  size_t size = next_chunk;
-  if (next_chunk < kMaxChunk) next_chunk *= 2;
-  while (size < bytes) size *= 2;
-  char* chunk = map_chunk(size);
   chunk_start = chunk;
   arena_state.cur = chunk + bytes;
   arena_state.end = chunk + size;
