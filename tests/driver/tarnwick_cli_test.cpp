@@ -163,10 +163,9 @@ TEST_F(Tarnwick, NoDumpBeforeAPragmaError) {
   EXPECT_FALSE(exists("out.js"));
 }
 
-// Holds once the CPS transformation rejects `with`; skipped while the
-// passes are placeholders that leave the tree as it is.
+// The CPS transformation rejects `with`: the parse and the normal form
+// are dumped, then the one line of the error.
 TEST_F(Tarnwick, TwoDumpsBeforeACpsError) {
-  if (tw({}, "x;").out.find("__Tramp") == std::string::npos) GTEST_SKIP() << "needs the CPS pass";
   Outcome o = tw({"-v"}, "with (o) { x; }");
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, "");
