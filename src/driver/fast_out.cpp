@@ -20,6 +20,8 @@ namespace {
 
 thread_local TrampolinePlan* active_plan = nullptr;
 
+constexpr size_t rounded(size_t bytes) { return (bytes + 7) & ~size_t{7}; }
+
 // The nodes of a piece of a trampoline test, names included, bump-
 // allocated on the printing frame (the arena only if a piece ever outgrew
 // it).  The frames of the pieces printed while the printer goes deeper
@@ -50,7 +52,7 @@ class FrameNodes {
 
  private:
   void* take(size_t bytes) {
-    bytes = (bytes + 7) & ~size_t{7};
+    bytes = rounded(bytes);
     if (used_ + bytes > Bytes) return arena_alloc(bytes);
     void* p = buf_ + used_;
     used_ += bytes;
@@ -63,7 +65,11 @@ class FrameNodes {
 
 // A Ref with its Symbol and text, and the return's nodes.
 constexpr size_t kNameBytes = 128;
-constexpr size_t kDeclBytes = 64 + kNameBytes;
+// A declaration's frame sits once on every level of the deepest inputs:
+// it holds exactly its nodes (a name's text is at most "_t" and ten
+// digits).
+constexpr size_t kDeclBytes = rounded(sizeof(Ref)) + rounded(sizeof(Symbol)) + rounded(2 + 10) + rounded(sizeof(Init)) +
+                              rounded(sizeof(Var_Decl_List)) + rounded(sizeof(Pair));
 constexpr size_t kTestBytes = 320 + 2 * kNameBytes;
 
 bool one_argument(const Call* c) { return c->args.is_pair() && cdr(c->args).is_nil(); }

@@ -117,7 +117,7 @@ void assignment_out(Assig* a, Symbol* op, bool in_for, bool sb, long n, OutputPo
   if (op) op_out(op, p);
   tok(p, "=");
   space_out(p, c);
-  nested_expr_out(a->rhs, Prec::Assign, in_for, false, n + indent_width, p, c);
+  nested_tail_out(a->rhs, Prec::Assign, in_for, n + indent_width, p, c);
 }
 
 void assig_out(Assig* self, bool in_for, bool sb, long n, OutputPort* p, bool c) {

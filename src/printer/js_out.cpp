@@ -59,25 +59,46 @@ void op_out(Symbol* op, OutputPort* p) {
 
 // ---- blocks -----------------------------------------------------------------
 
-void block_out(Block* b, long indent, OutputPort* p, bool compress, bool indent_first, bool newline_after) {
+namespace {
+
+// A block nests as deep as the program's statements do, so the frame that
+// stays open around its statements keeps only the loop; the braces are
+// written by frames that are gone by then.
+[[gnu::noinline]] void block_open(long indent, OutputPort* p, bool compress, bool indent_first) {
   if (indent_first) indent_out(indent, p, compress);
   punct(p, '{');
   newline_out(p, compress);
+}
+
+[[gnu::noinline]] bool block_close(long indent, OutputPort* p, bool compress, bool newline_after) {
+  indent_out(indent, p, compress);
+  punct(p, '}');
+  if (newline_after) newline_out(p, compress);
+  return true;
+}
+
+// block_out, true: what block_body returns for a block, handed back from
+// here so that block_body's own frame is gone while the block prints.
+bool braced_block_out(Block* b, long indent, OutputPort* p, bool compress, bool indent_first, bool newline_after) {
+  block_open(indent, p, compress, indent_first);
   const long inner = next_indent(indent);
   Value l = b->stmts;
   for (; l.is_pair(); l = cdr(l)) stmt_out(need_node("block-out", car(l)), inner, p, compress);
   check_list_end("block-out", l);
-  indent_out(indent, p, compress);
-  punct(p, '}');
-  if (newline_after) newline_out(p, compress);
+  return block_close(indent, p, compress, newline_after);
+}
+
+}  // namespace
+
+void block_out(Block* b, long indent, OutputPort* p, bool compress, bool indent_first, bool newline_after) {
+  braced_block_out(b, indent, p, compress, indent_first, newline_after);
 }
 
 bool block_body(Node* body, long indent, OutputPort* p, bool compress, bool space, bool newline_after) {
   need_node("block-body", body);
   if (isa<Block>(body)) {
     space_out(p, compress);
-    block_out(static_cast<Block*>(body), indent, p, compress, false, newline_after);
-    return true;
+    return braced_block_out(static_cast<Block*>(body), indent, p, compress, false, newline_after);
   }
   if (compress && space) {
     p->put(' ');
@@ -258,14 +279,28 @@ void operand_out(Node* e, bool parens, bool in_for_init, bool stmt_begin, long i
   }
 }
 
+// The body of nested_expr_out; without parentheses the operand's method
+// is its last call.
+[[gnu::always_inline]] inline void nested_operand_out(Node* e, Prec required, bool in_for_init, bool stmt_begin,
+                                                      long indent, OutputPort* port, bool compress) {
+  stack_guard("nested-expr-out");
+  need_node("nested-expr-out", e);
+  if (needs_parens(e, required, in_for_init, stmt_begin)) {
+    operand_out(e, true, in_for_init, stmt_begin, indent, port, compress);
+    return;
+  }
+  expr_out(e, in_for_init, stmt_begin, indent, port, compress);
+}
+
 }  // namespace out
 
 void nested_expr_out(Node* e, Prec required, bool in_for_init, bool stmt_begin, long indent, OutputPort* port,
                      bool compress) {
-  stack_guard("nested-expr-out");
-  out::need_node("nested-expr-out", e);
-  out::operand_out(e, out::needs_parens(e, required, in_for_init, stmt_begin), in_for_init, stmt_begin, indent,
-                   port, compress);
+  out::nested_operand_out(e, required, in_for_init, stmt_begin, indent, port, compress);
+}
+
+void out::nested_tail_out(Node* e, Prec required, bool in_for_init, long indent, OutputPort* port, bool compress) {
+  out::nested_operand_out(e, required, in_for_init, false, indent, port, compress);
 }
 
 bool valid_js_id_p(std::string_view text) {

@@ -74,6 +74,10 @@ inline void check_list_end(const char* who, Value tail) {
 }
 
 // ---- parentheses ------------------------------------------------------------
+// nested_expr_out not at a statement's beginning, in six arguments: as a
+// method's last call it leaves no frame of the method behind (a seventh
+// argument would be passed on the stack, which keeps the caller's frame).
+void nested_tail_out(Node* e, Prec required, bool in_for_init, long indent, OutputPort* port, bool compress);
 // Whether nested_expr_out puts `e` in parentheses at a position requiring
 // `required` with these flags.
 bool needs_parens(const Node* e, Prec required, bool in_for_init, bool stmt_begin);

@@ -39,7 +39,9 @@ Node* PassBase::run(Value tree, Value env) const {
   return (*this)(tree.as_node(), env);
 }
 
-Node* PassBase::walk(Node* n, Value env) const { return walk0_x(n, env, entry_); }
+Node* PassBase::checked_call(Value v, Value env) const { return checked(v, env); }
+
+Node* PassBase::walk(Node* n, Value env) const { return walk0_x_by_pass(n, env, *this); }
 
 void PassBase::attach_method(ClassId c, Node* (*thunk)(const PassMethod&, Node*, Value), void (*fn)()) {
   PassMethod& m = methods_[static_cast<int>(c)];

@@ -76,6 +76,8 @@ class PassBase {
     if (!v.is_node()) not_a_node(v);
     return (*this)(v.as_node(), env);
   }
+  // The same, out of line: its frame is gone once the method runs.
+  [[gnu::noinline]] Node* checked_call(Value v, Value env) const;
   // The pass's entry: `tree` must be a Node (type error naming the entry's
   // name), then the direct call.  Start-up must have run.
   Node* run(Value tree, Value env) const;

@@ -9,6 +9,7 @@
 #include "core/error.h"
 #include "core/list.h"
 #include "core/symbol.h"
+#include "walk/pass.h"
 
 namespace tarnwick {
 
@@ -33,24 +34,12 @@ WalkTables& tables();
 const char* persistent(const std::string& s) { return make_string(s)->chars; }
 
 // The body shared by every walk method: the class test, then each child
-// in field order (see walk.h).
-Node* walk_children(ClassId c, int op, Node* n, Value env, Value p, const Value* extra) {
-  WalkTables& t = tables();
-  const char* who = t.method_names[op][static_cast<int>(c)];
+// in field order (see walk.h), `visit(child, where)` giving what the walk
+// makes of it; `where` names the place that calls p first.
+template <class Visit>
+inline Node* for_each_child(ClassId c, int op, Node* n, Visit&& visit) {
+  const char* who = tables().method_names[op][static_cast<int>(c)];
   if (!node_is_a(n, c)) type_error(who, class_name_view(c), n);
-  const int k = extra_count(op);
-  const int nargs = 2 + k;
-  Value args[6];
-  args[1] = env;
-  for (int i = 0; i < k; ++i) args[2 + i] = extra[i];
-  // p is tested once, before its first call, in the name of the place
-  // that calls it first.
-  bool tested = false;
-  auto test = [&](const char* where) {
-    if (tested) return;
-    check_procedure(where, p, nargs);
-    tested = true;
-  };
   for (const FieldDesc* f : class_desc(c).children) {
     Value child = f->word(n);
     if (f->kind == FieldKind::LIST) {
@@ -60,29 +49,39 @@ Node* walk_children(ClassId c, int op, Node* n, Value env, Value p, const Value*
         for (;;) {
           if (l.is_nil()) break;
           if (!l.is_pair()) type_error("loop", "pair", l);
-          test("loop");
-          args[0] = car(l);
-          set_car_x(l, apply_unchecked(p, args, nargs));
+          set_car_x(l, visit(car(l), "loop"));
           l = cdr(l);
         }
       } else {
-        const char* elem = t.element_names[op][static_cast<int>(c)];
-        for (; l.is_pair(); l = cdr(l)) {
-          test(elem);
-          args[0] = car(l);
-          apply_unchecked(p, args, nargs);
-        }
+        const char* elem = tables().element_names[op][static_cast<int>(c)];
+        for (; l.is_pair(); l = cdr(l)) visit(car(l), elem);
       }
       continue;
     }
-    test(who);
-    args[0] = child;
-    Value r = apply_unchecked(p, args, nargs);
+    Value r = visit(child, who);
     if (!rewrites(op)) continue;
     if (f->kind == FieldKind::NODE && !is_a(r, f->node_class)) type_error(who, class_name_view(f->node_class), r);
     f->set_word(n, r);
   }
   return n;
+}
+
+Node* walk_children(ClassId c, int op, Node* n, Value env, Value p, const Value* extra) {
+  const int k = extra_count(op);
+  const int nargs = 2 + k;
+  Value args[6];
+  args[1] = env;
+  for (int i = 0; i < k; ++i) args[2 + i] = extra[i];
+  // p is tested once, before its first call.
+  bool tested = false;
+  return for_each_child(c, op, n, [&](Value child, const char* where) {
+    if (!tested) {
+      check_procedure(where, p, nargs);
+      tested = true;
+    }
+    args[0] = child;
+    return apply_unchecked(p, args, nargs);
+  });
 }
 
 template <ClassId C, int Op>
@@ -164,7 +163,37 @@ std::vector<ClassId> classes_with_walk_methods() {
   return order;
 }
 
+// For each class, the class whose own generated walk0! method serves it
+// once start-up has attached them (kCount for none).
+[[gnu::noinline]] std::array<ClassId, kNumClasses> make_generated_walk_owners() {
+  std::array<bool, kNumClasses> attached{};
+  for (ClassId c : classes_with_walk_methods()) attached[static_cast<int>(c)] = true;
+  std::array<ClassId, kNumClasses> t{};
+  for (int k = 0; k < kNumClasses; ++k) {
+    ClassId owner = static_cast<ClassId>(k);
+    while (owner != ClassId::kCount && !attached[static_cast<int>(owner)]) owner = superclass_of(owner);
+    t[k] = owner;
+  }
+  return t;
+}
+
+const std::array<ClassId, kNumClasses>& generated_walk_owners() {
+  static const std::array<ClassId, kNumClasses> owners = make_generated_walk_owners();
+  return owners;
+}
+
 }  // namespace
+
+Node* walk0_x_by_pass(Node* n, Value env, const PassBase& pass) {
+  constexpr int kOp = static_cast<int>(WalkOp::walk0_x);
+  WalkFn fn = walk_generic(WalkOp::walk0_x).dispatch(n);
+  const ClassId owner = generated_walk_owners()[static_cast<int>(n->cls)];
+  if (owner == ClassId::kCount || fn != kMethods[static_cast<int>(owner)][kOp]) return fn(n, env, pass.entry(), nullptr);
+  // What the pass's entry does with each child, without the call through
+  // it: the deepest trees nest one such frame per level.  The entry is a
+  // procedure of the walk's arity, so its test always passes.
+  return for_each_child(owner, kOp, n, [&](Value child, const char*) -> Value { return pass.checked_call(child, env); });
+}
 
 Generic<WalkFn>& walk_generic(WalkOp op) { return tables().generics[static_cast<int>(op)]; }
 Procedure* walk_checked_entry(WalkOp op) { return tables().entries[static_cast<int>(op)]; }

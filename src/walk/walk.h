@@ -37,6 +37,11 @@ void walk_object_init();
 inline Node* walk_call(WalkOp op, Node* n, Value env, Value p, const Value* extra) {
   return walk_generic(op).dispatch(n)(n, env, p, extra);
 }
+class PassBase;
+// walk0! (n, env, pass.entry()), the children visited by the pass directly
+// where the method that serves n is its class's own generated one (else
+// through the method, as walk0! would).
+Node* walk0_x_by_pass(Node* n, Value env, const PassBase& pass);
 inline Node* walk0(Node* n, Value env, Value p) { return walk_call(WalkOp::walk0, n, env, p, nullptr); }
 inline Node* walk0_x(Node* n, Value env, Value p) { return walk_call(WalkOp::walk0_x, n, env, p, nullptr); }
 // The walks with extra arguments, handed on after env.

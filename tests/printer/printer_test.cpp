@@ -556,8 +556,12 @@ TEST(PrinterDeep, DeepNestingRecursesUnderTheGuard) {
   for (size_t i = 0; i < kDeep; ++i) assigns = make_Vassig(a, assigns);
   EXPECT_EQ(print_on_big_stack(assigns), repeat("a=", kDeep) + "a;");
 
-  // On a small stack the same trees fail cleanly.
-  for (Node* t : {ifs, parens, assigns}) {
+  // On a small stack deep trees fail cleanly.  A right operand that is its
+  // method's last call may reuse the method's frame, so the assignments
+  // nest on the left here, inside parentheses.
+  Node* lhs_assigns = a;
+  for (size_t i = 0; i < kDeep; ++i) lhs_assigns = make_Vassig(lhs_assigns, a);
+  for (Node* t : {ifs, parens, lhs_assigns}) {
     auto e = error_of([&](OutputPort*) { print_on_big_stack(t, true, size_t{1} << 20); });
     ASSERT_TRUE(e.has_value());
     EXPECT_NE(e->message.find("Nesting too deep"), std::string::npos) << e->describe();

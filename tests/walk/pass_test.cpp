@@ -55,6 +55,26 @@ TEST(Pass, OwnMethodWinsAndDefaultWalksChildren) {
   EXPECT_STREQ(renamer().method_name(ClassId::If), "rename!-default");
 }
 
+TEST(Pass, WalkGoesThroughAClassOwnWalkMethod) {
+  // The default walk visits the children itself only where walk0! would
+  // run the class's generated method; one attached in its place runs.
+  Generic<WalkFn>& walk = walk_generic(WalkOp::walk0_x);
+  static WalkFn generated;
+  static int runs;
+  generated = walk.method_for(ClassId::Call);
+  runs = 0;
+  walk.attach(ClassId::Call, +[](Node* n, Value env, Value p, const Value* x) -> Node* {
+    ++runs;
+    EXPECT_EQ(p, Value(renamer().entry()));
+    return generated(n, env, p, x);
+  });
+  Call* call = make_Call(static_cast<Node*>(make_Ref(intern("f"))), list({make_Ref(intern("a"))}));
+  renamer()(make_Block(list({call})), arena_new<Counter>());
+  walk.attach(ClassId::Call, generated);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(cast<Ref>(car(call->args).as_node())->id->view(), "renamed");
+}
+
 TEST(Pass, CheckedEntryAndRecordsAreTested) {
   EXPECT_EQ(error_text([] { renamer().checked(Value::False(), Value::False()); }),
             "_rename!: Type `Node' expected, `bbool' provided #f");
