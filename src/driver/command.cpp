@@ -437,10 +437,17 @@ void Command::finish_output(const std::optional<std::string>& file, OutputPort* 
   // whole text from the temporary file, which then goes.
   std::string text;
   char chunk[1 << 16];
-  ::lseek(fd, 0, SEEK_SET);
-  for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<size_t>(n));
+  ssize_t n = ::lseek(fd, 0, SEEK_SET) == 0 ? 1 : -1;
+  while (n > 0) {
+    n = ::read(fd, chunk, sizeof chunk);
+    if (n > 0) text.append(chunk, static_cast<size_t>(n));
+    if (n < 0 && errno == EINTR) n = 1;
+  }
+  const int read_errno = errno;
   ::close(fd);
   ::unlink(s->tmp.c_str());
+  // A text that could not be read back whole is never written as if it were.
+  if (n < 0) raise_write_error(*file, read_errno);
   text += port->str();
   write_output(file, text);
 }
