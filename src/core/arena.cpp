@@ -6,7 +6,7 @@
 
 namespace tarnwick {
 
-ArenaState arena_state;
+thread_local constinit ArenaState arena_state;
 
 namespace {
 // Chunks grow from 1 MiB to 64 MiB, so a large input takes few mappings.
@@ -19,9 +19,17 @@ namespace {
 // input spent 13 s in the kernel with huge pages against 5 s without.
 constexpr size_t kFirstChunk = size_t{1} << 20;
 constexpr size_t kMaxChunk = size_t{64} << 20;
-size_t next_chunk = kFirstChunk;
-size_t used_before_current = 0;
-char* chunk_start = nullptr;
+thread_local size_t next_chunk = kFirstChunk;
+thread_local size_t used_before_current = 0;
+thread_local char* chunk_start = nullptr;
+
+// The chunks of this thread, linked through their first words, so that
+// they can all be given back.
+struct ChunkHead {
+  ChunkHead* prev;
+  size_t size;
+};
+thread_local ChunkHead* last_chunk = nullptr;
 
 // Maps a chunk of at least `need` bytes, `want` if it can. Under a memory
 // limit a big mapping may fail where a smaller one still fits: halve down
@@ -40,18 +48,34 @@ char* map_chunk(size_t want, size_t need, size_t* got) {
 }  // namespace
 
 void* arena_alloc_slow(size_t bytes) {
+  const size_t head = sizeof(ChunkHead);
   size_t want = next_chunk;
-  while (want < bytes) want *= 2;
+  while (want < bytes + head) want *= 2;
   size_t size = 0;
-  char* chunk = map_chunk(want, bytes, &size);
+  char* chunk = map_chunk(want, bytes + head, &size);
   // After a fallback, stay at the size that fitted.
   if (size < want) next_chunk = size < kFirstChunk ? kFirstChunk : size;
   else if (next_chunk < kMaxChunk) next_chunk *= 2;
+  last_chunk = new (chunk) ChunkHead{last_chunk, size};
+  chunk += head;
+  size -= head;
   if (chunk_start != nullptr) used_before_current += static_cast<size_t>(arena_state.cur - chunk_start);
   chunk_start = chunk;
   arena_state.cur = chunk + bytes;
   arena_state.end = chunk + size;
   return chunk;
+}
+
+void arena_release_thread() {
+  while (last_chunk != nullptr) {
+    ChunkHead* c = last_chunk;
+    last_chunk = c->prev;
+    munmap(c, c->size);
+  }
+  arena_state = ArenaState{};
+  next_chunk = kFirstChunk;
+  used_before_current = 0;
+  chunk_start = nullptr;
 }
 
 size_t arena_bytes_used() {

@@ -1,5 +1,8 @@
 // The arena: nodes, pairs, strings and symbols are bump-allocated here
-// and never freed one by one; the storage lives until the process ends.
+// and never freed one by one. Each thread bumps through chunks of its own;
+// they live until the process ends, unless the thread gives all of them
+// back at once (arena_release_thread), as the threads that compile one
+// part of a program each do once the part is printed.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +17,7 @@ struct ArenaState {
   char* cur = nullptr;
   char* end = nullptr;
 };
-extern ArenaState arena_state;
+extern thread_local constinit ArenaState arena_state;
 
 inline void* arena_alloc(size_t bytes) {
   bytes = (bytes + 7) & ~size_t{7};
@@ -30,7 +33,11 @@ T* arena_new(A&&... args) {
   return new (arena_alloc(sizeof(T))) T(std::forward<A>(args)...);
 }
 
-// Bytes handed out so far (for tests and benchmarks).
+// Bytes handed out so far on this thread (for tests and benchmarks).
 size_t arena_bytes_used();
+
+// Unmaps every chunk this thread has mapped; its next allocation starts a
+// new chunk. Nothing allocated before may be used afterwards.
+void arena_release_thread();
 
 }  // namespace tarnwick

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <exception>
+#include <vector>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -136,6 +137,62 @@ void run_on_big_stack(const std::function<void()>& fn, size_t stack_bytes) {
   pthread_join(th, nullptr);
   munmap(mem, stack_bytes);
   if (job.error) std::rethrow_exception(job.error);
+}
+
+namespace {
+
+struct GroupJob {
+  const std::function<void(size_t)>* fn;
+  size_t index;
+  char* low;
+  size_t size;
+  pthread_mutex_t* gate;  // held until every thread has started
+  const bool* go;
+};
+
+void* group_main(void* arg) {
+  auto* job = static_cast<GroupJob*>(arg);
+  stack_limit = job->low + kMargin;
+  stack_top = job->low + job->size;
+  pthread_mutex_lock(job->gate);
+  const bool go = *job->go;
+  pthread_mutex_unlock(job->gate);
+  if (go) (*job->fn)(job->index);
+  return nullptr;
+}
+
+}  // namespace
+
+bool run_on_big_stacks(size_t threads, const std::function<void(size_t)>& fn, size_t stack_bytes) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  std::vector<char*> stacks;
+  std::vector<GroupJob> jobs(threads);
+  std::vector<pthread_t> started;
+  pthread_mutex_t gate = PTHREAD_MUTEX_INITIALIZER;
+  bool go = false;
+  pthread_mutex_lock(&gate);
+  bool ok = true;
+  for (size_t i = 0; i < threads && ok; ++i) {
+    char* mem = reserve_stack(stack_bytes, page);
+    if (mem == nullptr) {
+      ok = false;
+      break;
+    }
+    stacks.push_back(mem);
+    jobs[i] = GroupJob{&fn, i, mem + page, stack_bytes - page, &gate, &go};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstack(&attr, jobs[i].low, jobs[i].size);
+    pthread_t th;
+    if (pthread_create(&th, &attr, group_main, &jobs[i]) != 0) ok = false;
+    else started.push_back(th);
+    pthread_attr_destroy(&attr);
+  }
+  go = ok;
+  pthread_mutex_unlock(&gate);
+  for (pthread_t th : started) pthread_join(th, nullptr);
+  for (char* mem : stacks) munmap(mem, stack_bytes);
+  return ok;
 }
 
 }  // namespace tarnwick

@@ -50,4 +50,10 @@ void prepare_unwind();
 // serves; with none, fn runs on the caller's stack.
 void run_on_big_stack(const std::function<void()>& fn, size_t stack_bytes = kBigStackBytes);
 
+// Runs fn(0) ... fn(threads - 1) at once, each on its own thread with a
+// `stack_bytes` stack laid out as run_on_big_stack's, and waits for all.
+// Returns false, having run none of them, when a stack cannot be reserved
+// or a thread cannot be started. fn must not throw.
+bool run_on_big_stacks(size_t threads, const std::function<void(size_t)>& fn, size_t stack_bytes);
+
 }  // namespace tarnwick

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "core/arena.h"
@@ -62,13 +63,22 @@ struct SymbolTable {
 
   Symbol* lookup(std::string_view name) { return *find(name, hash_bytes(name)); }
 
-  static Symbol* make_symbol(std::string_view name, size_t h) {
-    char* chars = static_cast<char*>(arena_alloc(name.size() + 1));
-    if (!name.empty()) std::memcpy(chars, name.data(), name.size());
-    chars[name.size()] = '\0';
-    return arena_new<Symbol>(chars, name.size(), h);
-  }
+  static Symbol* make_symbol(std::string_view name, size_t h);
 };
+
+bool intern_shared = false;
+std::mutex intern_lock;
+
+// While threads share the table, a new name may be interned on a thread
+// whose arena is given back later: the table's own names then live on
+// the heap, for as long as the process.
+Symbol* SymbolTable::make_symbol(std::string_view name, size_t h) {
+  const bool heap = intern_shared;
+  char* chars = heap ? new char[name.size() + 1] : static_cast<char*>(arena_alloc(name.size() + 1));
+  if (!name.empty()) std::memcpy(chars, name.data(), name.size());
+  chars[name.size()] = '\0';
+  return heap ? new Symbol(chars, name.size(), h) : arena_new<Symbol>(chars, name.size(), h);
+}
 
 SymbolTable& table() {
   static SymbolTable t;
@@ -85,6 +95,9 @@ SymbolTable& table() {
 // table, which a generator consults before it makes a name of its own.
 class NumberedNames {
  public:
+  NumberedNames() = default;
+  explicit NumberedNames(uint32_t part) : part_(static_cast<long>(part)) {}
+
   static int letter_index(char letter) {
     switch (letter) {
       case 'v': return 0;
@@ -142,6 +155,14 @@ class NumberedNames {
       }
       place = &e.slots[slot];
     }
+    if (*place == nullptr && part_ >= 0) {
+      char text[kPartNameMax];
+      size_t len = write_part_name({letter, static_cast<uint32_t>(part_), n, slot}, text);
+      // A part's names are the part's own, in its thread's arena.
+      char* chars = static_cast<char*>(arena_alloc(len));
+      std::memcpy(chars, text, len);
+      *place = arena_new<Symbol>(chars, len, 0);
+    }
     if (*place == nullptr) {
       char text[48];
       size_t len = 0;
@@ -179,6 +200,10 @@ class NumberedNames {
   };
 
   std::vector<Entry> rows_[3];
+  long part_ = -1;
+
+ public:
+  long part() const { return part_; }
 };
 
 NumberedNames& numbered() {
@@ -186,9 +211,78 @@ NumberedNames& numbered() {
   return t;
 }
 
+thread_local NumberedNames* part_names = nullptr;
+
+// One group of six bits per byte, low ones first.
+size_t write_groups(size_t v, char* out) {
+  size_t len = 0;
+  for (;;) {
+    const unsigned bits = static_cast<unsigned>(v & 0x3F);
+    v >>= 6;
+    out[len++] = static_cast<char>(0x80 | (v != 0 ? 0x40 : 0) | bits);
+    if (v == 0) return len;
+  }
+}
+
+size_t read_groups(const char* p, const char* end, size_t* v) {
+  size_t value = 0, len = 0;
+  for (unsigned shift = 0; p + len < end && shift < 64; shift += 6) {
+    const auto b = static_cast<unsigned char>(p[len++]);
+    if (b < 0x80) return 0;
+    value |= static_cast<size_t>(b & 0x3F) << shift;
+    if ((b & 0x40) == 0) {
+      *v = value;
+      return len;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
+void set_intern_shared(bool shared) { intern_shared = shared; }
+
+size_t write_part_name(const PartName& name, char* out) {
+  size_t len = 0;
+  out[len++] = static_cast<char>(kPartNameMark);
+  out[len++] = static_cast<char>(0x80 | NumberedNames::letter_index(name.letter));
+  len += write_groups(name.part, out + len);
+  len += write_groups(name.n, out + len);
+  len += write_groups(static_cast<size_t>(name.slot + 1), out + len);
+  return len;
+}
+
+size_t read_part_name(const char* p, const char* end, PartName* name) {
+  if (end - p < 5 || static_cast<unsigned char>(p[0]) != kPartNameMark) return 0;
+  static constexpr char kLetters[] = {'v', 'k', 't'};
+  const unsigned letter = static_cast<unsigned char>(p[1]) - 0x80u;
+  if (letter > 2) return 0;
+  size_t len = 2, part = 0, n = 0, slot = 0, k;
+  if ((k = read_groups(p + len, end, &part)) == 0) return 0;
+  len += k;
+  if ((k = read_groups(p + len, end, &n)) == 0) return 0;
+  len += k;
+  if ((k = read_groups(p + len, end, &slot)) == 0) return 0;
+  len += k;
+  *name = PartName{kLetters[letter], static_cast<uint32_t>(part), n, static_cast<long>(slot) - 1};
+  return len;
+}
+
+void begin_part_names(uint32_t part) {
+  delete part_names;
+  part_names = new NumberedNames(part);
+}
+
+void end_part_names() {
+  delete part_names;
+  part_names = nullptr;
+}
+
+long current_name_part() { return part_names ? part_names->part() : -1; }
+
 Symbol* intern(std::string_view name) {
+  std::unique_lock<std::mutex> guard(intern_lock, std::defer_lock);
+  if (intern_shared) guard.lock();
   int letter;
   size_t n;
   long slot;
@@ -197,7 +291,9 @@ Symbol* intern(std::string_view name) {
   return table().intern(name);
 }
 
-Symbol* intern_generated(char letter, size_t n, long slot) { return numbered().make(letter, n, slot); }
+Symbol* intern_generated(char letter, size_t n, long slot) {
+  return (part_names ? *part_names : numbered()).make(letter, n, slot);
+}
 
 bool generated_name_parts(std::string_view name, char* letter, size_t* n, long* slot) {
   int index;

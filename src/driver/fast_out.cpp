@@ -11,6 +11,7 @@
 #include "core/arena.h"
 #include "core/error.h"
 #include "core/list.h"
+#include "core/symbol.h"
 #include "passes/trampoline.h"
 #include "printer/js_out.h"
 
@@ -19,6 +20,16 @@ namespace tarnwick {
 namespace {
 
 thread_local TrampolinePlan* active_plan = nullptr;
+
+// While one part of a program is printed on this thread: the part whose
+// _t names are written, the node that stands for the next part, and where
+// the text was when the printer met it.
+struct PrintedPart {
+  uint32_t part;
+  const Node* hole;
+  size_t* hole_at;
+};
+thread_local const PrintedPart* printed_part = nullptr;
 
 constexpr size_t rounded(size_t bytes) { return (bytes + 7) & ~size_t{7}; }
 
@@ -35,8 +46,9 @@ class FrameNodes {
   }
   Pair* cons(Value a, Value d) { return new (take(sizeof(Pair))) Pair(a, d); }
 
-  // A Ref named _tN.
+  // A Ref named _tN (in a part, its placeholder).
   Ref* tvar(long n) {
+    if (printed_part != nullptr) return part_tvar(n);
     char digits[24];
     size_t len = 0;
     for (unsigned long v = static_cast<unsigned long>(n); v != 0; v /= 10) digits[len++] = static_cast<char>('0' + v % 10);
@@ -51,6 +63,15 @@ class FrameNodes {
   }
 
  private:
+  [[gnu::noinline]] Ref* part_tvar(long n) {
+    char* text = static_cast<char*>(take(kPartNameMax));
+    const size_t len = write_part_name({'t', printed_part->part, static_cast<size_t>(n), -1}, text);
+    auto* sym = new (take(sizeof(Symbol))) Symbol(text, len, 0);
+    Ref* r = node<Ref>();
+    r->id = sym;
+    return r;
+  }
+
   void* take(size_t bytes) {
     bytes = rounded(bytes);
     if (used_ + bytes > Bytes) return arena_alloc(bytes);
@@ -131,13 +152,36 @@ void call_expr_out(C* c, bool in_for_init, bool stmt_begin, long indent, OutputP
   expr_out(cast<Return>(test)->val.as_node(), in_for_init, stmt_begin, indent, p, compress);
 }
 
+StmtOutFn printer_nop_out = nullptr;
+
+// The next part goes where its hole is: nothing printed here.
+void nop_stmt_out(Node* n, long indent, OutputPort* p, bool compress) {
+  if (printed_part != nullptr && n == printed_part->hole) {
+    *printed_part->hole_at = p->buf.size();
+    return;
+  }
+  printer_nop_out(n, indent, p, compress);
+}
+
 }  // namespace
 
 void fast_out_init() {
+  printer_nop_out = stmt_out_generic().method_for(ClassId::NOP);
+  stmt_out_generic().attach(ClassId::NOP, nop_stmt_out);
   stmt_out_generic().attach<call_stmt_out<Call_Cps>>();
   stmt_out_generic().attach<call_stmt_out<Call_Cont>>();
   expr_out_generic().attach<call_expr_out<Call_Cps>>();
   expr_out_generic().attach<call_expr_out<Call_Cont>>();
+}
+
+void js_out_planned_part(Node* tree, uint32_t part, const Node* hole, TrampolinePlan& plan, OutputPort* port,
+                         size_t* hole_at) {
+  const PrintedPart printing{part, hole, hole_at};
+  struct Active {
+    explicit Active(const PrintedPart* p) { printed_part = p; }
+    ~Active() { printed_part = nullptr; }
+  } active(&printing);
+  js_out_planned(tree, plan, port);
 }
 
 void js_out_planned(Node* tree, TrampolinePlan& plan, OutputPort* port) {

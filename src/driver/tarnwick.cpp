@@ -6,6 +6,7 @@
 
 #include "core/error.h"
 #include "driver/fast_out.h"
+#include "driver/parts.h"
 #include "driver/verbose.h"
 #include "parser/js_parser.h"
 #include "passes/cpstrans.h"
@@ -95,7 +96,22 @@ Value tarnwick_compile_file(Value input, Value output, Value var_list) {
   if (verbose_p() || staged_forced()) return tarnwick_compile_file_staged(input, output, var_list);
   // The trampoline and finalisation are planned instead, and their tests
   // made as the printer meets them.
-  Value tree = run_stages(parse_input(input), nullptr, "tramp");
+  Value tree = run_stages(parse_input(input), nullptr, "cps");
+  if (tree.is_node() && output.is_output_port()) {
+    switch (compile_in_parts(tree.as_node(), input.as_input_port(), output.as_output_port())) {
+      case PartsOutcome::kPrinted:
+        return Value::Unspec();
+      case PartsOutcome::kUntouched:
+        break;
+      case PartsOutcome::kSpoiled:
+        // In one piece from the start, where whatever stopped a part is
+        // met in its order.
+        input.as_input_port()->pos = 0;
+        tree = run_stages(parse_input(input), nullptr, "cps");
+        break;
+    }
+  }
+  tree = run_stages(tree, "cps", "tramp");
   TrampolinePlan plan;
   Node* planned = tree.is_node() ? plan_trampoline(tree.as_node(), plan) : nullptr;
   if (planned == nullptr) {

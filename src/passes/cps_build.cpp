@@ -83,10 +83,30 @@ Value pending_list(Hole* hole) {
 
 }  // namespace
 
+namespace {
+
+// The statement list that another part of the program continues, on
+// this thread, while there is one.
+thread_local Value open_statements = Value::False();
+
+}  // namespace
+
+NOP* part_hole() {
+  static NOP* const hole = make_NOP();
+  return hole;
+}
+
+void set_open_statements(Value stmts) { open_statements = stmts; }
+
 Node* cps_trans_stmts(CpsEnv* env, Value stmts, Ref* k) {
   Node* result = nullptr;
   Hole hole{nullptr, &result};
+  const bool open = stmts.is_pair() && stmts == open_statements;
   for (Value l = stmts;; l = cdr(l)) {
+    if (open && !l.is_pair()) {
+      hole.fill(part_hole());
+      return result;
+    }
     Ref* v = gen_var();
     if (!l.is_pair()) {
       hole.fill(apply_cont(k, undefined_lit()));

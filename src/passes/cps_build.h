@@ -56,6 +56,14 @@ Call_Cps* translate_loop_round(CpsEnv* env, Ref* brk, Ref* cont, Ref* v, Node* t
 // not used; for no statements k(undefined).
 Node* cps_trans_stmts(CpsEnv* env, Value stmts, Ref* k);
 
+// A program compiled in parts (driver/parts.h): on this thread, the
+// translation of the list `stmts` (the first cell decides; false for
+// none) ends where the list does, in part_hole(), instead of calling K:
+// the next part's translation goes there. The hole is one node, made at
+// start-up.
+void set_open_statements(Value stmts);
+NOP* part_hole();
+
 // The continuation of a `for` loop's init: draws H, I, V, enters the loop
 // (break to k, continue to I), translates test, body, incr, leaves it:
 // function(V){ var H = function(_v1){ ⟦test⟧(function(V){ if (V)

@@ -100,10 +100,26 @@ struct NameGen {
 NameGen* kvar_gen = nullptr;
 NameGen* var_gen = nullptr;
 
+// The counters of a part compiled on this thread, while there is one.
+thread_local NameGen part_var_gen{'v'};
+thread_local NameGen part_kvar_gen{'k'};
+thread_local bool in_part = false;
+
 }  // namespace
 
-Ref* gen_var() { return var_gen->draw(); }
-Ref* gen_kvar() { return kvar_gen->draw(); }
+Ref* gen_var() { return (in_part ? &part_var_gen : var_gen)->draw(); }
+Ref* gen_kvar() { return (in_part ? &part_kvar_gen : kvar_gen)->draw(); }
+
+void begin_part_counts() {
+  part_var_gen.count = 0;
+  part_kvar_gen.count = 0;
+  in_part = true;
+}
+
+CpsNameCounts end_part_counts() {
+  in_part = false;
+  return {part_var_gen.count, part_kvar_gen.count};
+}
 
 CpsNameCounts cps_name_counts() { return {var_gen->count, kvar_gen->count}; }
 
@@ -117,8 +133,16 @@ Ref* extend_var(Value ref, long i) {
   char letter;
   size_t n;
   long slot;
-  if (i >= 0 && generated_name_parts(r->id->view(), &letter, &n, &slot) && slot < 0)
+  if (i >= 0 && generated_name_parts(r->id->view(), &letter, &n, &slot) && slot < 0) {
+    // Inside a part, intern_generated makes the part's own names.
+    if (current_name_part() >= 0) raise("extend-var", "Internal error: a shared name extended in a part", r->id);
     return make_Ref(intern_generated(letter, n, i));
+  }
+  PartName part_name;
+  const std::string_view text = r->id->view();
+  if (i >= 0 && read_part_name(text.data(), text.data() + text.size(), &part_name) == text.size() &&
+      part_name.slot < 0 && static_cast<long>(part_name.part) == current_name_part())
+    return make_Ref(intern_generated(part_name.letter, part_name.n, i));
   std::string name(r->id->view());
   name += '_';
   name += std::to_string(i);

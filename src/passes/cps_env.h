@@ -72,6 +72,12 @@ struct CpsNameCounts {
 CpsNameCounts cps_name_counts();
 void set_cps_name_counts(CpsNameCounts counts);
 
+// A part of a program compiled on its own thread counts its _v and _k
+// names from 0, on counters of that thread, from begin_part_counts to
+// end_part_counts, which gives the counts.
+void begin_part_counts();
+CpsNameCounts end_part_counts();
+
 // ---- shared names of the output -------------------------------------------------
 
 // The parameter of every function whose argument is ignored, and the one

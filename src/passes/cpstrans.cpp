@@ -4,6 +4,7 @@
 #include "passes/cpstrans.h"
 
 #include "core/error.h"
+#include "passes/cps_build.h"
 #include "passes/cps_env.h"
 
 namespace tarnwick {
@@ -16,6 +17,7 @@ Node* cps_default(const PassBase&, Node* n, Value) {
 }
 
 void set_up(Pass<CpsEnv>& pass) {
+  part_hole();  // made now, where it lasts
   attach_cps_stmt_methods(pass);
   attach_cps_expr_methods(pass);
 }

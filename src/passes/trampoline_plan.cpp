@@ -62,11 +62,13 @@ const std::array<ClassPlan, kNumClasses>& class_plans() {
 
 class Planner {
  public:
-  Planner(TrampolinePlan& plan, long base) : plan_(plan), base_(base), classes_(class_plans()) {}
+  Planner(TrampolinePlan& plan, long base, const Node* hole)
+      : plan_(plan), base_(base), hole_(hole), classes_(class_plans()) {}
 
   // The node that replaces `n`, or null to decline.
   Node* visit(Node* n) {
     if (stack_nearly_out()) return nullptr;
+    if (n == hole_) drawn_before_hole_ = drawn_;
     const ClassPlan& k = classes_[static_cast<int>(n->cls)];
     if (!k.walked) return nullptr;
     const bool call = k.call;
@@ -118,6 +120,7 @@ class Planner {
   }
 
   long drawn() const { return drawn_; }
+  long drawn_before_hole() const { return drawn_before_hole_; }
   const std::vector<Var_Fun*>& funs() const { return funs_; }
 
  private:
@@ -138,11 +141,31 @@ class Planner {
 
   TrampolinePlan& plan_;
   long base_;
+  const Node* hole_;
+  long drawn_before_hole_ = -1;
   const std::array<ClassPlan, kNumClasses>& classes_;
   long drawn_ = 0;
   std::vector<Var_Fun*> funs_;
   std::deque<Replaced> undo_;  // grows without copying what it holds
 };
+
+// The walk, then what it found to finalise; null, with the tree as it
+// was, when the walk declines.
+Node* plan_walk(Planner& planner, Node* tree, TrampolinePlan& plan) {
+  Node* root = planner.visit(tree);
+  if (root == nullptr) {
+    planner.undo();
+    plan.firsts.clear();
+    return nullptr;
+  }
+  if (isa<Program>(root)) {
+    auto* program = cast<Program>(root);
+    program->body = make_trampoline_loop(program->body);
+  }
+  for (Var_Fun* f : planner.funs()) finalize_var_fun(f);
+  if (isa<Var_Program>(root)) finalize_var_program(cast<Var_Program>(root));
+  return root;
+}
 
 }  // namespace
 
@@ -151,20 +174,21 @@ Node* plan_trampoline(Node* tree, TrampolinePlan& plan) {
   plan.next = 0;
   // The pipeline prints the root it had, whatever the trampoline returns.
   if (is_trampolined_call(tree)) return nullptr;
-  Planner planner(plan, tvar_drawn());
-  Node* root = planner.visit(tree);
-  if (root == nullptr) {
-    planner.undo();
-    plan.firsts.clear();
-    return nullptr;
-  }
-  draw_tvars(planner.drawn());
-  if (isa<Program>(root)) {
-    auto* program = cast<Program>(root);
-    program->body = make_trampoline_loop(program->body);
-  }
-  for (Var_Fun* f : planner.funs()) finalize_var_fun(f);
-  if (isa<Var_Program>(root)) finalize_var_program(cast<Var_Program>(root));
+  Planner planner(plan, tvar_drawn(), nullptr);
+  Node* root = plan_walk(planner, tree, plan);
+  if (root != nullptr) draw_tvars(planner.drawn());
+  return root;
+}
+
+Node* plan_trampoline_part(Node* tree, const Node* hole, TrampolinePlan& plan, PartPlan& part) {
+  plan.firsts.clear();
+  plan.next = 0;
+  if (is_trampolined_call(tree)) return nullptr;
+  Planner planner(plan, 0, hole);
+  Node* root = plan_walk(planner, tree, plan);
+  part.drawn = planner.drawn();
+  part.drawn_before_hole = hole != nullptr ? planner.drawn_before_hole() : planner.drawn();
+  if (part.drawn_before_hole < 0) return nullptr;
   return root;
 }
 

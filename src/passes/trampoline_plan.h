@@ -35,4 +35,18 @@ struct TrampolinePlan {
 // are drawn from the process's counter.
 Node* plan_trampoline(Node* tree, TrampolinePlan& plan);
 
+// What the plan of a part of a program drew: a part compiled on its own
+// thread numbers its _t names from 1, those drawn before the walk met
+// `hole` (where the next part goes) apart from those drawn after it.
+struct PartPlan {
+  long drawn = 0;
+  long drawn_before_hole = 0;
+};
+
+// plan_trampoline for one part: `tree` is the program for the first
+// part, else a continuation whose body holds the part's first statement;
+// `hole` is null for the last part. Nothing is drawn from the process's
+// counter.
+Node* plan_trampoline_part(Node* tree, const Node* hole, TrampolinePlan& plan, PartPlan& part);
+
 }  // namespace tarnwick

@@ -212,7 +212,9 @@ void checked_expr_out(Value self, bool in_for_init, bool stmt_begin, long indent
 void js_out(Node* tree, OutputPort* port, bool compress, long width) {
   if (port == nullptr) type_error("js-out", "output-port", Value::False());
   if (tree == nullptr) type_error("js-out", "Node", Value::False());
-  indent_width = width;
+  // Parts of a program print on several threads at once, all with the
+  // same width: only a change is written.
+  if (indent_width != width) indent_width = width;
   stmt_out(tree, 0, port, compress);
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/arena.h"
 #include "core/stack.h"
 
 namespace tarnwick {
@@ -38,6 +39,35 @@ TEST(BigStack, LowestPageIsAGuard) {
         bytes);
     EXPECT_EQ(below, "---p") << bytes;
     EXPECT_EQ(low, "rw-p") << bytes;
+  }
+}
+
+// Threads that compile parts at once: each on a big stack of its own,
+// with its guard page, its own guard limit and its own arena, which it
+// can give back whole.
+TEST(BigStack, SeveralAtOnce) {
+  constexpr size_t kThreads = 4;
+  std::string below[kThreads];
+  char* low[kThreads];
+  bool arena_ok[kThreads];
+  ASSERT_TRUE(run_on_big_stacks(
+      kThreads,
+      [&](size_t i) {
+        below[i] = mapping_of(thread_stack().low - 1);
+        low[i] = thread_stack().low;
+        char* p = static_cast<char*>(arena_alloc(3 << 20));
+        p[0] = p[(3 << 20) - 1] = 1;
+        arena_ok[i] = arena_bytes_used() == size_t{3} << 20;
+        arena_release_thread();
+        arena_ok[i] = arena_ok[i] && arena_bytes_used() == 0;
+        static_cast<char*>(arena_alloc(64))[0] = 1;
+        arena_release_thread();
+      },
+      size_t{64} << 20));
+  for (size_t i = 0; i < kThreads; ++i) {
+    EXPECT_EQ(below[i], "---p") << i;
+    EXPECT_TRUE(arena_ok[i]) << i;
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(low[i], low[j]);
   }
 }
 

@@ -53,5 +53,41 @@ TEST(Symbol, NamesInTheInputCostTheirLengthOnly) {
   EXPECT_LT(arena_bytes_used() - before, 1024u);
 }
 
+TEST(Symbol, NamesOfAPartAreTheirOwnAndReadBack) {
+  const PartName names[] = {{'v', 0, 1, -1}, {'k', 3, 63, -1}, {'t', 70000, 64, -1}, {'v', 4095, 1u << 31, 0},
+                            {'v', 1, 123456789012, 4097}};
+  for (const PartName& n : names) {
+    char text[kPartNameMax];
+    const size_t len = write_part_name(n, text);
+    ASSERT_LE(len, kPartNameMax);
+    EXPECT_EQ(static_cast<unsigned char>(text[0]), kPartNameMark);
+    // Name characters to the printer, as the names they stand for.
+    for (size_t i = 0; i < len; ++i) EXPECT_GE(static_cast<unsigned char>(text[i]), 0x80) << i;
+    PartName back{};
+    EXPECT_EQ(read_part_name(text, text + len, &back), len);
+    EXPECT_EQ(back.letter, n.letter);
+    EXPECT_EQ(back.part, n.part);
+    EXPECT_EQ(back.n, n.n);
+    EXPECT_EQ(back.slot, n.slot);
+    // Cut short, it is none.
+    EXPECT_EQ(read_part_name(text, text + len - 1, &back), 0u);
+  }
+  EXPECT_EQ(read_part_name("_v12", "_v12" + 4, nullptr), 0u);
+
+  // Within a part the generator makes the part's own symbols, one per
+  // name; outside it the process's.
+  begin_part_names(5);
+  EXPECT_EQ(current_name_part(), 5);
+  Symbol* a = intern_generated('v', 1);
+  EXPECT_EQ(intern_generated('v', 1), a);
+  EXPECT_NE(intern_generated('v', 1, 0), a);
+  PartName read{};
+  ASSERT_EQ(read_part_name(a->chars, a->chars + a->len, &read), a->len);
+  EXPECT_EQ(read.part, 5u);
+  end_part_names();
+  EXPECT_EQ(current_name_part(), -1);
+  EXPECT_EQ(intern_generated('v', 1)->view(), "_v1");
+}
+
 }  // namespace
 }  // namespace tarnwick

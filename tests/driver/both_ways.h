@@ -1,9 +1,12 @@
-// One input compiled both ways in one process, from the same name
+// One input compiled three ways in one process, from the same name
 // counters: the compile of the command line (which prints the planned
-// tree) and the staged compile (the trampoline's and finalisation's whole
-// tree, then the printer).  For the tests and the whole-compile fuzzer.
+// tree), the same in three parts on threads of their own (TARNWICK_PARTS,
+// which a small program would not be otherwise), and the staged compile
+// (the trampoline's and finalisation's whole tree, then the printer).
+// For the tests and the whole-compile fuzzer.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -41,6 +44,7 @@ inline CompileOutcome compile_one_way(Value (*compile)(Value, Value, Value), std
 
 struct BothWays {
   CompileOutcome fast;
+  CompileOutcome parts;
   CompileOutcome staged;
 };
 
@@ -49,6 +53,11 @@ inline BothWays compile_both_ways(std::string_view input) {
   const long t = tvar_drawn();
   BothWays r;
   r.fast = compile_one_way(tarnwick_compile_file, input);
+  set_cps_name_counts(cps);
+  set_tvar_drawn(t);
+  setenv("TARNWICK_PARTS", "3", 1);
+  r.parts = compile_one_way(tarnwick_compile_file, input);
+  unsetenv("TARNWICK_PARTS");
   set_cps_name_counts(cps);
   set_tvar_drawn(t);
   r.staged = compile_one_way(tarnwick_compile_file_staged, input);

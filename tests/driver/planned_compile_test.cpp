@@ -1,5 +1,6 @@
-// The compile that prints the planned tree against the staged compile:
-// the same bytes, or the same error, from the same name counters; and a
+// The compile that prints the planned tree, and the same in parts,
+// against the staged compile: the same bytes, or the same error, from the
+// same name counters; and a
 // plan that declines leaves the tree and the counters as they were.
 #include <gtest/gtest.h>
 
@@ -41,11 +42,18 @@ TEST(PlannedCompile, SameAsStaged) {
       "f() = 1;",
       "a = ;",
       "with (o) x = 1;",
+      // In parts: an error in a later part, after one in a part before
+      // it; a label, a loop and a switch across the parts' bounds.
+      "f(1);\ng(2);\nh(3);\nreturn 4;\nwith (o) x = 1;",
+      "f(1);\nwith (o) x = 1;\ng(2);\nvar r = /a/;",
+      "L: x = 1;\nwhile (y) { break L; }\nf();",
+      "var s = 0;\nfor (var i = 0; i < 3; i++) s += i;\nswitch (s) { case 3: function f() {} }\nprint(s, f);",
   };
   for (const std::string& src : cases) {
     BothWays both = compile_both_ways(src);
     EXPECT_EQ(both.fast.ok, both.staged.ok) << src;
     EXPECT_EQ(both.fast.text, both.staged.text) << src;
+    EXPECT_EQ(both.parts, both.staged) << src;
   }
 }
 

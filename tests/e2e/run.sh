@@ -13,8 +13,9 @@
 #
 # Every compile of parts 2 to 4, and of more random programs that are only
 # compiled, is also made the staged way (TARNWICK_STAGED=1: the whole tree
-# through the trampoline and finalisation, then the printer); its status,
-# output and complaint must be the same bytes.
+# through the trampoline and finalisation, then the printer) and in parts
+# (TARNWICK_PARTS=2 and 7); its status, output and complaint must be the
+# same bytes.
 #
 # The compiler is build/tarnwick.
 #   BUILD   build directory (default build at the top)
@@ -73,13 +74,19 @@ failure() {
 
 first_line() { head -n 1 "$1" | cut -c 1-300; }
 
-# same_as_staged SOURCE OUTPUT STATUS: the staged compile of SOURCE ends with
-# STATUS and writes what the compile wrote (OUTPUT, if any, and OUTPUT.err).
+# same_as_staged SOURCE OUTPUT STATUS: the staged compile of SOURCE, and the
+# compiles in 2 and in 7 parts (TARNWICK_PARTS: the top-level statements
+# compiled a few at a time on several threads, which a program this small
+# would not be otherwise), end with STATUS and write what the compile wrote
+# (OUTPUT, if any, and OUTPUT.err).
 same_as_staged() {
-  TARNWICK_STAGED=1 "$build/tarnwick" -i "$1" -o "$2.staged" 2>"$2.staged.err"
-  [ $? -eq "$3" ] || return 1
-  cmp -s "$2.err" "$2.staged.err" || return 1
-  if [ -e "$2" ]; then cmp -s "$2" "$2.staged"; else [ ! -e "$2.staged" ]; fi
+  for way in TARNWICK_STAGED=1 TARNWICK_PARTS=2 TARNWICK_PARTS=7; do
+    env "$way" "$build/tarnwick" -i "$1" -o "$2.other" 2>"$2.other.err"
+    [ $? -eq "$3" ] || return 1
+    cmp -s "$2.err" "$2.other.err" || return 1
+    if [ -e "$2" ]; then cmp -s "$2" "$2.other" || return 1; else [ ! -e "$2.other" ] || return 1; fi
+    rm -f "$2.other" "$2.other.err"
+  done
 }
 
 # holds FILE "a*b*c": the first line of FILE holds a, then b, then c.
@@ -217,6 +224,10 @@ continue-no-target|continue-no-target.js:1:16: cps-trans!: Invalid continue stat
 continue-in-switch-only|continue-in-switch-only.js:1:30: cps-trans!: Invalid continue statement! #f|switch (x) { case 1: continue; }\n
 return-at-top|return-at-top.js:1:9: cps-trans!: no return point #f|return 1;\n
 return-at-top-in-loop|return-at-top-in-loop.js:1:19: cps-trans!: no return point #f|while (x) { return; }\n
+late-with|late-with.js:4:15: cps-trans!: With statement not supported yet! With|print(1);\nprint(2);\nprint(3);\nwith (o) x = 1;\nprint(4);\nvar r = /a/;\nreturn 5;\n
+late-regexp|late-regexp.js:5:9: cps-trans!: Forget node type: RegExp|print(1);\nprint(2);\nprint(3);\nprint(4);\nvar r = /a/;\nprint(5);\nwith (o) x = 1;\n
+label-left-open|label-left-open.js:2:20: cps-trans!: Invalid break statement! L|L: x = 1;\nwhile (y) { break L; }\nprint(1);\nprint(2);\n
+late-reserved|late-reserved.js:4:9: cps-trans!: Identifier reserved for the generated code! _k2|print(1);\nprint(2);\nprint(3);\nprint(_k2);\n
 '
 printf '%s' "$rejects" | while IFS='|' read -r name message program; do
   [ -n "$name" ] || continue

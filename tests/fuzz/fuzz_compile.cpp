@@ -3,8 +3,8 @@
 // the pipeline's table, printing on one line).  A compile either succeeds, and
 // then the printed program is one line that our own parser reads back, or
 // it fails with the system's own Error.  The staged compile (the whole
-// tree through the trampoline and finalisation) must give the same bytes,
-// or the same error.  Anything else (a crash, a sanitizer report, another
+// tree through the trampoline and finalisation) and the compile in three
+// parts must give the same bytes, or the same error.  Anything else (a crash, a sanitizer report, another
 // exception, output that does not reparse, the two compiles differing)
 // aborts.  Trees get deep (every statement's continuation nests the next),
 // so the work runs on a big stack, as a compile does.
@@ -50,6 +50,10 @@ void check(std::string_view input) {
     testing_support::BothWays both = testing_support::compile_both_ways(input);
     if (!(both.fast == both.staged))
       fail("the compile and the staged compile differ:\n" + both.fast.text + "\n--- staged:\n" + both.staged.text,
+           input);
+    if (!(both.parts == both.staged))
+      fail("the compile in parts and the staged compile differ:\n" + both.parts.text + "\n--- staged:\n" +
+               both.staged.text,
            input);
     if (!both.fast.ok) return;  // refused, or past the nesting limit: a clean failure
     printed = std::move(both.fast.text);
