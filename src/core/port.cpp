@@ -117,6 +117,19 @@ void OutputPort::spill(size_t keep) {
   buf.erase(0, n);
 }
 
+void OutputPort::write_large(std::string_view s) {
+  if (spill_at != 0) spill(0);
+  if (spill_at == 0 || !buf.empty()) {
+    buf.append(s.data(), s.size());
+    return;
+  }
+  if (int err = write_fully(fd, s)) {
+    spill_at = 0;
+    spill_errno = err;
+    buf.append(s.data(), s.size());
+  }
+}
+
 OutputPort* open_output_file(std::string_view path, std::string_view who) {
   std::string p(path);
   int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

@@ -51,6 +51,9 @@ struct OutputPort : Obj {
   void spill_if_full(size_t keep) {
     if (spill_at != 0 && buf.size() >= spill_at) spill(keep);
   }
+  // A long text at once: a port that streams writes it straight to the
+  // descriptor after what it holds, any other keeps it.
+  void write_large(std::string_view s);
 };
 
 // Writes all of `text` to `fd`; a failure raises ("write" "Can't write the

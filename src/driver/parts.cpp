@@ -2,6 +2,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,8 @@ constexpr size_t kPartsPerThread = 4;
 // many statements the compile stays in one piece, so that the nesting
 // limit is met exactly where it always was.
 constexpr size_t kMaxStatements = 100000;
+// The threads that put the names into the texts recurse nowhere.
+constexpr size_t kResolveStack = size_t{8} << 20;
 
 // TARNWICK_PARTS=N asks for N parts whatever the program's size (for the
 // tests, which compare the texts with the compile in one piece).
@@ -166,20 +169,24 @@ size_t decimal(unsigned long v, char* out) {
   return len;
 }
 
-// Appends text to the port with every placeholder replaced by its name.
-void write_resolved(std::string_view text, const Numbering& m, OutputPort* out) {
+// Appends `text` to `out` (used up to *used) with every placeholder
+// replaced by its name; false for a placeholder that no part made.
+bool resolve_into(std::string_view text, const Numbering& m, std::string& out, size_t* used) {
+  // A name is at most "_" letter, 20 digits, "_", 20 digits.
+  constexpr size_t kNameMax = 48;
   const char* p = text.data();
   const char* end = p + text.size();
   while (p < end) {
     const void* mark = std::memchr(p, kPartNameMark, static_cast<size_t>(end - p));
     const char* stop = mark ? static_cast<const char*>(mark) : end;
-    out->buf.append(p, static_cast<size_t>(stop - p));
-    out->spill_if_full(0);
-    if (stop == end) return;
+    const size_t span = static_cast<size_t>(stop - p);
+    if (out.size() - *used < span + kNameMax) out.resize(std::max(out.size() * 2, *used + span + kNameMax));
+    std::memcpy(out.data() + *used, p, span);
+    *used += span;
+    if (stop == end) return true;
     PartName name;
     const size_t len = read_part_name(stop, end, &name);
-    if (len == 0 || name.part >= m.v.size())
-      raise("parts", "Internal error: a name of a part out of place", Value::fixnum(stop - text.data()));
+    if (len == 0 || name.part >= m.v.size()) return false;
     const size_t i = name.part;
     const long n = static_cast<long>(name.n);
     long number;
@@ -188,18 +195,34 @@ void write_resolved(std::string_view text, const Numbering& m, OutputPort* out) 
       case 'k': number = m.k[i] + n; break;
       default: number = n <= m.drawn_before[i] ? m.t_before[i] + n : m.t_after[i] + n; break;
     }
-    char buf[64];
-    size_t w = 0;
-    buf[w++] = '_';
-    buf[w++] = name.letter;
-    w += decimal(static_cast<unsigned long>(number), buf + w);
+    char* w = out.data() + *used;
+    *w++ = '_';
+    *w++ = name.letter;
+    w += decimal(static_cast<unsigned long>(number), w);
     if (name.slot >= 0) {
-      buf[w++] = '_';
-      w += decimal(static_cast<unsigned long>(name.slot), buf + w);
+      *w++ = '_';
+      w += decimal(static_cast<unsigned long>(name.slot), w);
     }
-    out->buf.append(buf, w);
+    *used = static_cast<size_t>(w - out.data());
     p = stop + len;
   }
+  return true;
+}
+
+// The part's text with its names in place of its placeholders.
+bool resolve_part(Part& part, const Numbering& m) {
+  std::string out(part.text.size() + part.text.size() / 4 + 64, '\0');
+  size_t used = 0;
+  const std::string_view text(part.text);
+  const size_t hole = part.is_last ? text.size() : part.hole_at;
+  if (!resolve_into(text.substr(0, hole), m, out, &used)) return false;
+  const size_t hole_at = used;
+  if (!resolve_into(text.substr(hole), m, out, &used)) return false;
+  out.resize(used);
+  out.shrink_to_fit();
+  part.text = std::move(out);
+  part.hole_at = hole_at;
+  return true;
 }
 
 }  // namespace
@@ -279,13 +302,20 @@ PartsOutcome compile_in_parts(Node* tree, const InputPort* in, OutputPort* out) 
   }
   if (failed) return PartsOutcome::kSpoiled;
 
+  // The names of every part, the parts again at once.
   const Numbering m = numbering(parts, base, base_t);
-  for (size_t i = 0; i < parts.size(); ++i) {
-    const std::string& t = parts[i].text;
-    write_resolved(std::string_view(t).substr(0, parts[i].is_last ? t.size() : parts[i].hole_at), m, out);
-  }
+  std::atomic<size_t> next_resolved{0};
+  std::atomic<bool> misplaced{false};
+  auto resolve_all = [&](size_t) {
+    for (size_t i; (i = next_resolved.fetch_add(1)) < parts.size();)
+      if (!resolve_part(parts[i], m)) misplaced = true;
+  };
+  if (!run_on_big_stacks(threads, resolve_all, kResolveStack)) resolve_all(0);
+  if (misplaced) raise("parts", "Internal error: a name of a part out of place", Value::False());
+  // Each part's text around those of the parts behind it.
+  for (Part& part : parts) out->write_large(std::string_view(part.text).substr(0, part.hole_at));
   for (size_t i = parts.size() - 1; i-- > 0;) {
-    write_resolved(std::string_view(parts[i].text).substr(parts[i].hole_at), m, out);
+    out->write_large(std::string_view(parts[i].text).substr(parts[i].hole_at));
     std::string().swap(parts[i].text);
   }
   long v = base.v, k = base.k, t = base_t;
