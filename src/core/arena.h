@@ -1,8 +1,9 @@
 // The arena: nodes, pairs, strings and symbols are bump-allocated here
 // and never freed one by one. Each thread bumps through chunks of its own;
 // they live until the process ends, unless the thread gives all of them
-// back at once (arena_release_thread), as the threads that compile one
-// part of a program each do once the part is printed.
+// back at once (arena_release_thread), or reuses all of them at once
+// (arena_reuse_thread), as the threads that compile one part of a program
+// each do once the part is printed.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +36,11 @@ T* arena_new(A&&... args) {
 
 // Bytes handed out so far on this thread (for tests and benchmarks).
 size_t arena_bytes_used();
+
+// Clears every chunk this thread has mapped and keeps them for what it
+// allocates next (as zeroed as fresh memory); nothing allocated before
+// may be used afterwards.
+void arena_reuse_thread();
 
 // Unmaps every chunk this thread has mapped; its next allocation starts a
 // new chunk. Nothing allocated before may be used afterwards.

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,10 +85,10 @@ bool continues_with(Node* program, Symbol* k) {
 struct Decline {};
 
 void compile_part(Part& part, uint32_t index, Node* program, Symbol* program_k) {
-  begin_part_names(index);
   begin_part_counts();
   set_open_statements(part.is_last ? Value::False() : Value(part.first));
   try {
+    begin_part_names(index);
     CpsEnv* env = empty_env();
     Node* root;
     if (index == 0) {
@@ -122,7 +123,8 @@ void compile_part(Part& part, uint32_t index, Node* program, Symbol* program_k) 
   part.names = end_part_counts();
   end_part_names();
   set_open_statements(Value::False());
-  arena_release_thread();
+  // The next part's nodes go where this one's were.
+  arena_reuse_thread();
 }
 
 // ---- the texts, joined ---------------------------------------------------------------
@@ -293,6 +295,7 @@ PartsOutcome compile_in_parts(Node* tree, const InputPort* in, OutputPort* out) 
           compile_part(parts[i], static_cast<uint32_t>(i), tree, program_k);
           if (!parts[i].ok) failed = true;
         }
+        arena_release_thread();
       },
       thread_stack().size);
   set_intern_shared(false);
@@ -306,11 +309,18 @@ PartsOutcome compile_in_parts(Node* tree, const InputPort* in, OutputPort* out) 
   const Numbering m = numbering(parts, base, base_t);
   std::atomic<size_t> next_resolved{0};
   std::atomic<bool> misplaced{false};
+  std::atomic<bool> out_of_memory{false};
   auto resolve_all = [&](size_t) {
-    for (size_t i; (i = next_resolved.fetch_add(1)) < parts.size();)
-      if (!resolve_part(parts[i], m)) misplaced = true;
+    for (size_t i; (i = next_resolved.fetch_add(1)) < parts.size();) {
+      try {
+        if (!resolve_part(parts[i], m)) misplaced = true;
+      } catch (const std::bad_alloc&) {
+        out_of_memory = true;
+      }
+    }
   };
   if (!run_on_big_stacks(threads, resolve_all, kResolveStack)) resolve_all(0);
+  if (out_of_memory) throw std::bad_alloc();
   if (misplaced) raise("parts", "Internal error: a name of a part out of place", Value::False());
   // Each part's text around those of the parts behind it.
   for (Part& part : parts) out->write_large(std::string_view(part.text).substr(0, part.hole_at));
