@@ -10,6 +10,8 @@
 #include <fstream>
 #include <new>
 #include <string>
+#include <cstring>
+#include <thread>
 
 #include "core/arena.h"
 
@@ -63,6 +65,29 @@ TEST(Arena, FallsBackToSmallerChunksThenFailsCleanly) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(fill_under_limit(), ::testing::ExitedWithCode(0), "");
 #endif
+}
+
+// A thread that compiles one part after another reuses its chunks: the
+// next part's allocations come where the last one's were, cleared as
+// fresh memory is; one that does not fit a kept chunk gets a new one.
+TEST(Arena, ReusedChunksComeBackCleared) {
+  std::thread([] {
+    auto* first = static_cast<unsigned char*>(arena_alloc(1000));
+    std::memset(first, 0xAB, 1000);
+    auto* big = static_cast<unsigned char*>(arena_alloc(3 << 20));
+    std::memset(big, 0xCD, 3 << 20);
+    arena_reuse_thread();
+    EXPECT_EQ(arena_bytes_used(), 0u);
+    auto* again = static_cast<unsigned char*>(arena_alloc(3 << 20));
+    EXPECT_EQ(again, big);  // the biggest kept chunk comes first
+    bool zero = true;
+    for (size_t i = 0; i < (3 << 20); ++i) zero = zero && again[i] == 0;
+    EXPECT_TRUE(zero);
+    // More than any kept chunk: a new one.
+    static_cast<char*>(arena_alloc(200 << 20))[0] = 1;
+    arena_release_thread();
+    EXPECT_EQ(arena_bytes_used(), 0u);
+  }).join();
 }
 
 }  // namespace
