@@ -33,6 +33,8 @@ constexpr size_t kMinPartBytes = size_t{16} << 10;
 // More parts than threads, so that a thread that is done early takes
 // another.
 constexpr size_t kPartsPerThread = 4;
+// Past this many the threads would mostly wait for memory.
+constexpr size_t kMaxThreads = 32;
 // The output's top-level chain nests one level per statement; past this
 // many statements the compile stays in one piece, so that the nesting
 // limit is met exactly where it always was.
@@ -242,7 +244,7 @@ PartsOutcome compile_in_parts(Node* tree, const InputPort* in, OutputPort* out) 
   if (!l.is_nil() || cells.size() < 2) return PartsOutcome::kUntouched;
 
   const long forced = forced_parts();
-  const size_t cpus = usable_cpus();
+  const size_t cpus = std::min(usable_cpus(), kMaxThreads);
   size_t wanted = forced > 0 ? static_cast<size_t>(forced)
                              : std::min(cpus * kPartsPerThread, in->len / kMinPartBytes);
   wanted = std::min(wanted, cells.size());
