@@ -96,6 +96,8 @@ class Planner {
       if (f->kind == FieldKind::NODE && !node_is_a(r, f->node_class)) return nullptr;
       replace_in_field(n, f, r);
     }
+    const ClassPlan& after = classes_[static_cast<int>(n->cls)];
+    if (!after.call && !after.var_fun) return n;
     return close(n, slot);
   }
 
@@ -119,7 +121,8 @@ class Planner {
     return plan_.firsts.size() - 1;
   }
 
-  // `n` once its children are planned: what replaces it, or null to decline.
+  // A call or a Var-Fun once its children are planned: what replaces it,
+  // or null to decline.
   [[gnu::noinline]] Node* close(Node* n, size_t slot) {
     const ClassPlan& k = classes_[static_cast<int>(n->cls)];
     if (k.var_fun) funs_.push_back(static_cast<Var_Fun*>(n));
