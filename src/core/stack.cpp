@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <exception>
 #include <vector>
 
@@ -27,6 +28,7 @@ thread_local char* stack_limit = nullptr;
 
 namespace {
 thread_local char* stack_top = nullptr;  // the top of a big stack, when on one
+thread_local char* stack_low = nullptr;  // and its lowest usable byte
 }
 
 void prepare_unwind() {
@@ -64,6 +66,16 @@ char* stack_limit_slow() {
   return stack_limit;
 }
 
+void release_unused_stack() {
+  if (stack_low == nullptr) return;
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  const uintptr_t low = (reinterpret_cast<uintptr_t>(stack_low) + page - 1) & ~(page - 1);
+  if (here < low + kStackKeptBelow) return;
+  const uintptr_t end = (here - kStackKeptBelow) & ~(page - 1);
+  if (end > low) madvise(reinterpret_cast<void*>(low), end - low, MADV_DONTNEED);
+}
+
 void stack_exhausted(const char* where) {
   raise(where, "Nesting too deep: the input exceeds the nesting limit", Value::False());
 }
@@ -81,6 +93,7 @@ void* thread_main(void* arg) {
   auto* job = static_cast<ThreadJob*>(arg);
   stack_limit = job->low + kMargin;
   stack_top = job->low + job->size;
+  stack_low = job->low;
   try {
     (*job->fn)();
   } catch (...) {

@@ -42,6 +42,14 @@ ThreadStack thread_stack();
 // overflows.  Does nothing in other builds.
 void prepare_unwind();
 
+// Gives the pages of the running thread's big stack that lie more than
+// kStackKeptBelow beneath the calling frame back to the system: a deep
+// walk that has returned leaves them resident, and what runs next may
+// need fewer.  They read as zeros when touched again.  Does nothing on
+// another stack.
+constexpr size_t kStackKeptBelow = size_t{16} << 20;
+void release_unused_stack();
+
 // Runs fn on a thread with a kBigStackBytes stack and waits for it; an
 // exception thrown by fn is rethrown in the caller.  The stack's lowest
 // page is mapped without access, so that an overflow past the guards

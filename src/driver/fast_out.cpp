@@ -2,7 +2,8 @@
 // printed.  A marked call stands in a Return (printed through the
 // expression method) or alone in a Block (through the statement method);
 // either way its test is built into a buffer on this frame and printed in
-// its place.  Outside such a print the methods are the printer's own.
+// its place, but for a declaration's value, which is printed as it stands
+// in the tree.  Outside such a print the methods are the printer's own.
 #include "driver/fast_out.h"
 
 #include <cstring>
@@ -86,11 +87,6 @@ class FrameNodes {
 
 // A Ref with its Symbol and text, and the return's nodes.
 constexpr size_t kNameBytes = 128;
-// A declaration's frame sits once on every level of the deepest inputs:
-// it holds exactly its nodes (a name's text is at most "_t" and ten
-// digits).
-constexpr size_t kDeclBytes = rounded(sizeof(Ref)) + rounded(sizeof(Symbol)) + rounded(2 + 10) + rounded(sizeof(Init)) +
-                              rounded(sizeof(Var_Decl_List)) + rounded(sizeof(Pair));
 constexpr size_t kTestBytes = 320 + 2 * kNameBytes;
 
 bool one_argument(const Call* c) { return c->args.is_pair() && cdr(c->args).is_nil(); }
@@ -106,12 +102,24 @@ long next_planned(Call* c) {
   return plan.firsts[plan.next++];
 }
 
-[[gnu::noinline]] void decl_out(long n, Value val, long indent, OutputPort* p, bool compress) {
-  FrameNodes<kDeclBytes> frame;
-  stmt_out(build_trampoline_decl(frame.tvar(n), val, frame), indent, p, compress);
+// `var _tN = VAL;`, its head from a frame of its own: the deepest inputs
+// nest one declaration's value in another, and only the value's printing
+// stays on the stack meanwhile.
+[[gnu::noinline]] void decl_head_out(long n, long indent, OutputPort* p, bool compress) {
+  FrameNodes<kNameBytes> frame;
+  var_init_head_out(frame.tvar(n), indent, p, compress);
+}
+
+void decl_out(long n, Value val, long indent, OutputPort* p, bool compress) {
+  Node* v = node_cast<Node>("new-init", val);
+  decl_head_out(n, indent, p, compress);
+  var_init_value_out(v, indent, p, compress);
 }
 
 [[gnu::noinline]] void return_out(long first, Value f, Value x, long indent, OutputPort* p, bool compress) {
+  // What follows a declaration's value is printed on the way back up from
+  // the deepest level, where no call is met: the buffer spills here too.
+  p->spill_if_full(kLookBack);
   FrameNodes<kTestBytes> frame;
   if (!simple_operand_p(f)) f = frame.tvar(first);
   if (!simple_operand_p(x)) x = frame.tvar(first + 1);

@@ -22,8 +22,9 @@ namespace {
 bool is_trampolined_call(const Node* n) { return isa<Call_Cps>(n) || isa<Call_Cont>(n); }
 
 // The guard of this walk declines instead of raising: the trampoline's
-// own walk then reports the nesting as it always has.
-bool stack_nearly_out() {
+// own walk then reports the nesting as it always has.  Out of line, so
+// that its probe takes no room on the walk's frames.
+[[gnu::noinline]] bool stack_nearly_out() {
   char probe;
   char* limit = stack_limit ? stack_limit : stack_limit_slow();
   return &probe < limit;
@@ -65,54 +66,41 @@ class Planner {
   Planner(TrampolinePlan& plan, long base, const Node* hole)
       : plan_(plan), base_(base), hole_(hole), classes_(class_plans()) {}
 
-  // The node that replaces `n`, or null to decline.
+  // The node that replaces `n`, or null to decline.  This frame stays
+  // open on every level of the deepest inputs, so it keeps only what the
+  // walk over the children needs; the rest is done out of line.
   Node* visit(Node* n) {
     if (stack_nearly_out()) return nullptr;
     if (n == hole_) drawn_before_hole_ = drawn_;
     const ClassPlan& k = classes_[static_cast<int>(n->cls)];
     if (!k.walked) return nullptr;
-    const bool call = k.call;
-    bool one_arg = false;
-    size_t slot = 0;
-    if (call) {
-      Value args = static_cast<Call*>(n)->args;
-      one_arg = args.is_pair() && cdr(args).is_nil();
-      if (one_arg) {
-        slot = plan_.firsts.size();
-        plan_.firsts.push_back(0);
-      }
-    }
-    for (const FieldDesc* f : *k.children) {
-      Value v = f->word(n);
-      if (f->kind == FieldKind::LIST) {
+    const size_t slot = k.call ? open_call(n) : kNoSlot;
+    // What the children's visits cannot change is read again after them
+    // rather than kept.
+    const std::vector<const FieldDesc*>& children = *k.children;
+    for (size_t i = 0; i < children.size(); ++i) {
+      Value v = children[i]->word(n);
+      if (children[i]->kind == FieldKind::LIST) {
         for (; v.is_pair(); v = cdr(v)) {
-          Value e = car(v);
-          if (!e.is_node()) return nullptr;
-          Node* r = visit(e.as_node());
+          if (!car(v).is_node()) return nullptr;
+          Node* r = visit(car(v).as_node());
           if (r == nullptr) return nullptr;
-          if (r != e.as_node()) replace_in_cell(v.as_pair(), r);
+          if (r != car(v).as_node()) replace_in_cell(v.as_pair(), r);
         }
         if (!v.is_nil()) return nullptr;
         continue;
       }
       if (!v.is_node()) return nullptr;
-      Node* child = v.as_node();
-      Node* r = visit(child);
+      Node* r = visit(v.as_node());
       if (r == nullptr) return nullptr;
-      if (r == child) continue;
+      if (r == children[i]->word(n).as_node()) continue;
+      const FieldDesc* f = children[i];
       if (f->kind == FieldKind::NODE && !node_is_a(r, f->node_class)) return nullptr;
       replace_in_field(n, f, r);
     }
-    if (k.var_fun) funs_.push_back(static_cast<Var_Fun*>(n));
-    if (!call) return n;
-    auto* c_node = static_cast<Call*>(n);
-    if (!one_arg) return make_Return(c_node);
-    const long first = base_ + drawn_ + 1;
-    if (first + 1 > std::numeric_limits<uint32_t>::max()) return nullptr;
-    plan_.firsts[slot] = static_cast<uint32_t>(first);
-    drawn_ += 2;
-    if (trampoline_test_is_block(c_node->fun, car(c_node->args))) return make_Block(list({n}));
-    return make_Return(c_node);
+    const ClassPlan& after = classes_[static_cast<int>(n->cls)];
+    if (!after.call && !after.var_fun) return n;
+    return close(n, slot);
   }
 
   void undo() {
@@ -124,17 +112,45 @@ class Planner {
   const std::vector<Var_Fun*>& funs() const { return funs_; }
 
  private:
+  // The slot of a call with no _t numbers.
+  static constexpr size_t kNoSlot = std::numeric_limits<size_t>::max();
+
+  // A call met on the way down: the slot of its _t numbers when it has one
+  // argument.
+  [[gnu::noinline]] size_t open_call(Node* n) {
+    Value args = static_cast<Call*>(n)->args;
+    if (!args.is_pair() || !cdr(args).is_nil()) return kNoSlot;
+    plan_.firsts.push_back(0);
+    return plan_.firsts.size() - 1;
+  }
+
+  // A call or a Var-Fun once its children are planned: what replaces it,
+  // or null to decline.
+  [[gnu::noinline]] Node* close(Node* n, size_t slot) {
+    const ClassPlan& k = classes_[static_cast<int>(n->cls)];
+    if (k.var_fun) funs_.push_back(static_cast<Var_Fun*>(n));
+    if (!k.call) return n;
+    auto* c_node = static_cast<Call*>(n);
+    if (slot == kNoSlot) return make_Return(c_node);
+    const long first = base_ + drawn_ + 1;
+    if (first + 1 > std::numeric_limits<uint32_t>::max()) return nullptr;
+    plan_.firsts[slot] = static_cast<uint32_t>(first);
+    drawn_ += 2;
+    if (trampoline_test_is_block(c_node->fun, car(c_node->args))) return make_Block(list({n}));
+    return make_Return(c_node);
+  }
+
   // A word of the tree (a list cell's car or a node's field) as it was.
   struct Replaced {
     void* word;
     Value old;
   };
 
-  void replace_in_cell(Pair* cell, Node* r) {
+  [[gnu::noinline]] void replace_in_cell(Pair* cell, Node* r) {
     undo_.push_back({&cell->car, cell->car});
     cell->car = r;
   }
-  void replace_in_field(Node* parent, const FieldDesc* f, Node* r) {
+  [[gnu::noinline]] void replace_in_field(Node* parent, const FieldDesc* f, Node* r) {
     undo_.push_back({reinterpret_cast<char*>(parent) + f->offset, f->word(parent)});
     f->set_word(parent, r);
   }

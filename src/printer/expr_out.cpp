@@ -112,11 +112,7 @@ void var_decl_list_expr_out(Var_Decl_List* self, bool in_for, bool, long n, Outp
 
 // lhs "=" rhs, or lhs op "=" rhs for a compound assignment (op non-null).
 void assignment_out(Assig* a, Symbol* op, bool in_for, bool sb, long n, OutputPort* p, bool c) {
-  nested_expr_out(a->lhs, Prec::Member, in_for, sb, n, p, c);
-  space_out(p, c);
-  if (op) op_out(op, p);
-  tok(p, "=");
-  space_out(p, c);
+  assignment_head_out(a->lhs, op, in_for, sb, n, p, c);
   nested_tail_out(a->rhs, Prec::Assign, in_for, n + indent_width, p, c);
 }
 
@@ -363,6 +359,14 @@ void named_fun_out(Named_Fun* f, bool, bool, long n, OutputPort* p, bool c) {
 }
 
 }  // namespace
+
+void assignment_head_out(Node* lhs, Symbol* op, bool in_for, bool sb, long n, OutputPort* p, bool c) {
+  nested_expr_out(lhs, Prec::Member, in_for, sb, n, p, c);
+  space_out(p, c);
+  if (op) op_out(op, p);
+  tok(p, "=");
+  space_out(p, c);
+}
 
 void function_out(Node* fun, Node* name, long n, OutputPort* p, bool c) {
   constexpr const char* who = "function-out";

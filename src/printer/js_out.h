@@ -78,6 +78,13 @@ Generic<ExprOutFn>& expr_out_generic();
 void stmt_out(Node* self, long indent, OutputPort* p, bool compress);
 void expr_out(Node* self, bool in_for_init, bool stmt_begin, long indent, OutputPort* port, bool compress);
 
+// `var NAME = VAL;` at column `indent`, printed as a Var-Decl-List of one
+// Init of NAME to VAL is, in two steps: the head up to "=", then the value
+// and the end of the statement.  For a printer that makes no such list:
+// nothing of the head needs to live while the value prints.
+void var_init_head_out(Node* name, long indent, OutputPort* p, bool compress);
+void var_init_value_out(Node* val, long indent, OutputPort* p, bool compress);
+
 // The generics taken as procedure values: `self` must be a Node (type
 // error "Node" naming "stmt-out" / "expr-out").
 void checked_stmt_out(Value self, long indent, OutputPort* p, bool compress);

@@ -98,6 +98,10 @@ void block_out_without_braces(Node* body, long indent, OutputPort* p, bool compr
 
 // Pieces shared between the statement and expression printers.
 void var_decl_list_out(Var_Decl_List* l, long indent, OutputPort* p, bool compress, bool in_for_init);
+// What an assignment prints before its right side: lhs "=", or lhs op "="
+// (op non-null); the right side follows at column indent + indent_width.
+void assignment_head_out(Node* lhs, Symbol* op, bool in_for_init, bool stmt_begin, long indent, OutputPort* p,
+                         bool compress);
 void function_out(Node* fun, Node* name, long indent, OutputPort* p, bool compress);
 
 // Method registration, run by js_out_init.

@@ -324,3 +324,23 @@ void attach_stmt_methods(Generic<StmtOutFn>& g) {
 }
 
 }  // namespace tarnwick::out
+
+namespace tarnwick {
+
+void var_init_head_out(Node* name, long n, OutputPort* p, bool c) {
+  out::indent_out(n, p, c);
+  out::tok(p, "var ");
+  out::assignment_head_out(name, nullptr, false, false, n + 4, p, c);
+}
+
+namespace {
+// Out of line, so that the frame waiting on a value keeps only the port.
+[[gnu::noinline]] void end_statement_after(OutputPort* p, bool c) { out::end_statement(p, c); }
+}  // namespace
+
+void var_init_value_out(Node* val, long n, OutputPort* p, bool c) {
+  out::nested_tail_out(val, Prec::Assign, false, n + 4 + indent_width, p, c);
+  end_statement_after(p, c);
+}
+
+}  // namespace tarnwick

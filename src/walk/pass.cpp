@@ -36,7 +36,11 @@ void PassBase::not_a_node(Value v) const { type_error(checked_name_, "Node", v);
 Node* PassBase::run(Value tree, Value env) const {
   assert(started_ && entry_name_ && "start-up runs before any pass");
   if (!tree.is_node()) type_error(entry_name_, "Node", tree);
-  return (*this)(tree.as_node(), env);
+  Node* result = (*this)(tree.as_node(), env);
+  // The stack of a walk over a deep tree stays resident once it returns:
+  // given back, it does not add to what the next stage touches.
+  release_unused_stack();
+  return result;
 }
 
 Node* PassBase::checked_call(Value v, Value env) const { return checked(v, env); }

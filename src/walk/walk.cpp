@@ -27,40 +27,58 @@ struct WalkTables {
   std::array<const char*, kNumWalkOps> default_names{};
   std::array<std::array<const char*, kNumClasses>, kNumWalkOps> method_names{};
   std::array<std::array<const char*, kNumClasses>, kNumWalkOps> element_names{};
+  // Each class's children as class_desc has them, ended by a null.
+  std::array<std::vector<const FieldDesc*>, kNumClasses> children;
 };
 
 WalkTables& tables();
 
 const char* persistent(const std::string& s) { return make_string(s)->chars; }
 
+// Where a walk method calls its visiting procedure, as its errors name it:
+// the method itself ("walk0!-If"), the loop over a list it rewrites
+// ("loop"), or the loop over a list it only reads ("walk0-Block:for-each").
+enum class Place { method, loop, element };
+
+const char* place_name(Place where, ClassId c, int op) {
+  if (where == Place::loop) return "loop";
+  const auto& names = where == Place::method ? tables().method_names : tables().element_names;
+  return names[op][static_cast<int>(c)];
+}
+
+[[noreturn, gnu::noinline]] void walk_type_error(ClassId c, int op, ClassId expected, Value v) {
+  type_error(place_name(Place::method, c, op), class_name_view(expected), v);
+}
+
 // The body shared by every walk method: the class test, then each child
 // in field order (see walk.h), `visit(child, where)` giving what the walk
-// makes of it; `where` names the place that calls p first.
+// makes of it; `where` is the place that calls p first.  The deepest trees
+// nest this loop once per level, so its frame keeps only what the loop
+// needs: what the children's walks cannot change is read again after
+// them, and the errors find their names themselves.
 template <class Visit>
 inline Node* for_each_child(ClassId c, int op, Node* n, Visit&& visit) {
-  const char* who = tables().method_names[op][static_cast<int>(c)];
-  if (!node_is_a(n, c)) type_error(who, class_name_view(c), n);
-  for (const FieldDesc* f : class_desc(c).children) {
-    Value child = f->word(n);
-    if (f->kind == FieldKind::LIST) {
-      Value l = child;
+  if (!node_is_a(n, c)) walk_type_error(c, op, c, n);
+  for (const FieldDesc* const* child = tables().children[static_cast<int>(c)].data(); *child != nullptr; ++child) {
+    if ((*child)->kind == FieldKind::LIST) {
+      Value l = (*child)->word(n);
       if (rewrites(op)) {
         // An explicit loop over the cells; the list itself stays in place.
         for (;;) {
           if (l.is_nil()) break;
           if (!l.is_pair()) type_error("loop", "pair", l);
-          set_car_x(l, visit(car(l), "loop"));
+          set_car_x(l, visit(car(l), Place::loop));
           l = cdr(l);
         }
       } else {
-        const char* elem = tables().element_names[op][static_cast<int>(c)];
-        for (; l.is_pair(); l = cdr(l)) visit(car(l), elem);
+        for (; l.is_pair(); l = cdr(l)) visit(car(l), Place::element);
       }
       continue;
     }
-    Value r = visit(child, who);
+    Value r = visit((*child)->word(n), Place::method);
     if (!rewrites(op)) continue;
-    if (f->kind == FieldKind::NODE && !is_a(r, f->node_class)) type_error(who, class_name_view(f->node_class), r);
+    const FieldDesc* f = *child;
+    if (f->kind == FieldKind::NODE && !is_a(r, f->node_class)) walk_type_error(c, op, f->node_class, r);
     f->set_word(n, r);
   }
   return n;
@@ -74,9 +92,9 @@ Node* walk_children(ClassId c, int op, Node* n, Value env, Value p, const Value*
   for (int i = 0; i < k; ++i) args[2 + i] = extra[i];
   // p is tested once, before its first call.
   bool tested = false;
-  return for_each_child(c, op, n, [&](Value child, const char* where) {
+  return for_each_child(c, op, n, [&](Value child, Place where) {
     if (!tested) {
-      check_procedure(where, p, nargs);
+      check_procedure(place_name(where, c, op), p, nargs);
       tested = true;
     }
     args[0] = child;
@@ -139,6 +157,10 @@ WalkTables& tables() {
       w->entries[op] = make_procedure(persistent("_" + g), 3 + extra_count(op), entries[op]);
       w->default_names[op] = persistent(g + "-default");
       for (int c = 0; c < kNumClasses; ++c) {
+        if (op == 0) {
+          w->children[c] = class_desc(static_cast<ClassId>(c)).children;
+          w->children[c].push_back(nullptr);
+        }
         std::string m = g + "-" + std::string(class_name_view(static_cast<ClassId>(c)));
         w->method_names[op][c] = persistent(m);
         w->element_names[op][c] = persistent(m + ":for-each");
@@ -184,15 +206,25 @@ const std::array<ClassId, kNumClasses>& generated_walk_owners() {
 
 }  // namespace
 
+namespace {
+
+constexpr int kWalk0x = static_cast<int>(WalkOp::walk0_x);
+
+// What the pass's entry does with each child, without the call through
+// it: the deepest trees nest one such frame per level.  The entry is a
+// procedure of the walk's arity, so its test always passes.
+[[gnu::noinline]] Node* pass_over_children(ClassId owner, Node* n, Value env, const PassBase& pass) {
+  return for_each_child(owner, kWalk0x, n, [&](Value child, Place) -> Value { return pass.checked_call(child, env); });
+}
+
+}  // namespace
+
 Node* walk0_x_by_pass(Node* n, Value env, const PassBase& pass) {
-  constexpr int kOp = static_cast<int>(WalkOp::walk0_x);
   WalkFn fn = walk_generic(WalkOp::walk0_x).dispatch(n);
   const ClassId owner = generated_walk_owners()[static_cast<int>(n->cls)];
-  if (owner == ClassId::kCount || fn != kMethods[static_cast<int>(owner)][kOp]) return fn(n, env, pass.entry(), nullptr);
-  // What the pass's entry does with each child, without the call through
-  // it: the deepest trees nest one such frame per level.  The entry is a
-  // procedure of the walk's arity, so its test always passes.
-  return for_each_child(owner, kOp, n, [&](Value child, const char*) -> Value { return pass.checked_call(child, env); });
+  if (owner == ClassId::kCount || fn != kMethods[static_cast<int>(owner)][kWalk0x])
+    return fn(n, env, pass.entry(), nullptr);
+  return pass_over_children(owner, n, env, pass);
 }
 
 Generic<WalkFn>& walk_generic(WalkOp op) { return tables().generics[static_cast<int>(op)]; }

@@ -1,11 +1,15 @@
 // The big stack: the page beneath it is mapped without access, so an
-// overflow faults instead of writing into whatever lies below.
+// overflow faults instead of writing into whatever lies below; what a deep
+// call touched is given back once it has returned.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/arena.h"
 #include "core/stack.h"
@@ -69,6 +73,43 @@ TEST(BigStack, SeveralAtOnce) {
     EXPECT_TRUE(arena_ok[i]) << i;
     for (size_t j = 0; j < i; ++j) EXPECT_NE(low[i], low[j]);
   }
+}
+
+// Touches `depth` frames of 64 KiB each beneath the caller.
+[[gnu::noinline]] int touch_deep(int depth) {
+  volatile char block[64 << 10];
+  for (size_t i = 0; i < sizeof block; i += 4096) block[i] = 1;
+  return depth == 0 ? block[0] : touch_deep(depth - 1) + block[0];
+}
+
+// The resident pages of [lo, hi), both page-aligned.
+size_t resident_pages(uintptr_t lo, uintptr_t hi) {
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> in((hi - lo) / page);
+  if (mincore(reinterpret_cast<void*>(lo), hi - lo, in.data()) != 0) return SIZE_MAX;
+  size_t n = 0;
+  for (unsigned char b : in) n += b & 1;
+  return n;
+}
+
+TEST(BigStack, ReleasesWhatLiesWellBelowTheCaller) {
+  size_t deep_before = 0, deep_after = 0, near_after = 0;
+  run_on_big_stack([&] {
+    touch_deep(1024);  // 64 MiB
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) & ~(page - 1);
+    // What the release leaves resident beneath here, then what it gives back.
+    const uintptr_t near_lo = here - kStackKeptBelow + page;
+    const uintptr_t deep_lo = here - (size_t{48} << 20), deep_hi = here - kStackKeptBelow - page;
+    deep_before = resident_pages(deep_lo, deep_hi);
+    release_unused_stack();
+    deep_after = resident_pages(deep_lo, deep_hi);
+    near_after = resident_pages(near_lo, here);
+    touch_deep(16);  // the released pages serve again
+  });
+  EXPECT_GT(deep_before, 0u);
+  EXPECT_EQ(deep_after, 0u);
+  EXPECT_GT(near_after, 0u);
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 // plan that declines leaves the tree and the counters as they were.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "ast/dump.h"
+#include "core/arena.h"
 #include "core/list.h"
+#include "core/stack.h"
 #include "core/symbol.h"
 #include "passes/trampoline.h"
 #include "passes/trampoline_plan.h"
@@ -55,6 +58,38 @@ TEST(PlannedCompile, SameAsStaged) {
     EXPECT_EQ(both.fast.text, both.staged.text) << src;
     EXPECT_EQ(both.parts, both.staged) << src;
   }
+}
+
+// An else-if chain is one statement nested as deep as it is long, and
+// half of its text comes on the way back up from its deepest level: that
+// half streams as the first does, the buffer never holding much more
+// than a chunk.
+TEST(PlannedCompile, DeepStatementStreamsOnTheWayBackUp) {
+  std::string chain;
+  for (int i = 0; i < 2000; ++i) chain += "if (a) b; else ";
+  chain += "c;";
+  const CpsNameCounts cps = cps_name_counts();
+  const long t = tvar_drawn();
+  FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  OutputPort* port = arena_new<OutputPort>(::fileno(file), false, "chain");
+  port->spill_at = 4096;
+  CompileOutcome staged;
+  run_on_big_stack([&] {
+    config_init_x();
+    tarnwick_compile_file(open_input_string("chain.js", chain), port, Value::False());
+    set_cps_name_counts(cps);
+    set_tvar_drawn(t);
+    staged = compile_one_way(tarnwick_compile_file_staged, chain);
+  });
+  port->spill(0);
+  EXPECT_LT(port->buf.capacity(), 64u << 10);
+  ASSERT_TRUE(staged.ok);
+  std::string streamed(static_cast<size_t>(std::ftell(file)), '\0');
+  std::rewind(file);
+  ASSERT_EQ(std::fread(streamed.data(), 1, streamed.size(), file), streamed.size());
+  std::fclose(file);
+  EXPECT_EQ(streamed, staged.text);
 }
 
 // while (t) f(x); for (a; b; c) g(y);  by hand: a For is left to the

@@ -341,6 +341,26 @@ TEST(PrinterCpsTrees, FinalisedProgram) {
             "   _res_or_tramp = _res_or_tramp.restart();\n");
 }
 
+// A declaration printed in two steps, as the compile that prints at once
+// does, comes out as its one-element list does: both layouts, at a column,
+// with a value that needs parentheses and one that nests statements.
+TEST(PrinterCpsTrees, DeclarationInTwoStepsPrintsAsItsList) {
+  Node* fun = make_Continu(list({make_Param(sym("v"))}), block(list({make_Return(call(ref("k"), list({ref("v")})))})));
+  Node* values[] = {fun, make_Sequence(list({ref("a"), ref("b")})), make_Number(Value(make_string("1")))};
+  for (Node* value : values) {
+    for (bool compress : {true, false}) {
+      for (long column : {0L, 5L}) {
+        OutputPort* whole = open_output_string();
+        stmt_out(make_Var_Decl_List(list({make_Init(ref("_t1"), value)})), column, whole, compress);
+        OutputPort* steps = open_output_string();
+        var_init_head_out(ref("_t1"), column, steps, compress);
+        var_init_value_out(value, column, steps, compress);
+        EXPECT_EQ(steps->str(), whole->str()) << "compress " << compress << ", column " << column;
+      }
+    }
+  }
+}
+
 // ---- faults mended -------------------------------------------------------------------
 
 // Trees that the plain precedence rules would print as text that reads back
