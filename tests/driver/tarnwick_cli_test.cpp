@@ -434,10 +434,13 @@ TEST_F(Tarnwick, FilesThatRenamingWouldChangeAreWrittenInPlace) {
 // written: the run is stopped as soon as the file appears, so that the
 // signal surely comes while it exists.
 TEST_F(Tarnwick, ASignalWhileTheTemporaryFileExistsRemovesIt) {
+  // Long enough to be stopped with room to spare, even on a loaded
+  // machine and compiled in parts; the signal ends it long before it is
+  // done.
 #if defined(__SANITIZE_ADDRESS__)
-  const std::string input = repeat("x = x + 1;\n", 3000);
-#else
   const std::string input = repeat("x = x + 1;\n", 30000);
+#else
+  const std::string input = repeat("x = x + 1;\n", 300000);
 #endif
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(sig);
