@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -213,21 +215,141 @@ bool resolve_into(std::string_view text, const Numbering& m, std::string& out, s
   return true;
 }
 
-// The part's text with its names in place of its placeholders.
-bool resolve_part(Part& part, const Numbering& m) {
-  std::string out(part.text.size() + part.text.size() / 4 + 64, '\0');
-  size_t used = 0;
-  const std::string_view text(part.text);
-  const size_t hole = part.is_last ? text.size() : part.hole_at;
-  if (!resolve_into(text.substr(0, hole), m, out, &used)) return false;
-  const size_t hole_at = used;
-  if (!resolve_into(text.substr(hole), m, out, &used)) return false;
-  out.resize(used);
-  out.shrink_to_fit();
-  part.text = std::move(out);
-  part.hole_at = hole_at;
-  return true;
-}
+// The texts in the order they are written, their names put in on several
+// threads a few pieces ahead of the one writing them, in buffers that go
+// round: each part's text up to its hole, the last part's whole, then the
+// texts after the holes, back to the first part's.
+class OrderedWriter {
+ public:
+  OrderedWriter(std::vector<Part>& parts, const Numbering& m, size_t resolvers)
+      : parts_(parts), m_(m), ahead_(resolvers + 1) {
+    for (size_t i = 0; i < parts.size(); ++i) pieces_.push_back({i, false});
+    for (size_t i = parts.size() - 1; i-- > 0;) pieces_.push_back({i, true});
+    done_.resize(pieces_.size());
+    uses_left_.resize(parts.size(), 2);
+    uses_left_.back() = 1;
+    pool_.reserve(pieces_.size());
+  }
+
+  // Without other threads: each piece resolved, then written.
+  bool write_alone(OutputPort* out) {
+    Buffer buf;
+    for (const Piece& piece : pieces_) {
+      if (!resolve_piece(piece, buf)) return false;
+      out->write_large(std::string_view(buf.text.data(), buf.used));
+    }
+    return true;
+  }
+
+  // A resolver: takes the next piece while the writer is not too far
+  // behind, until none is left or the writing stopped.
+  void resolve() {
+    for (;;) {
+      std::unique_lock<std::mutex> lock(mu_);
+      cv_.wait(lock, [&] { return stop_ || next_ == pieces_.size() || next_ < written_ + ahead_; });
+      if (stop_ || next_ == pieces_.size()) return;
+      const size_t i = next_++;
+      Buffer buf = take_buffer();
+      lock.unlock();
+      Done d;
+      d.ok = resolve_piece(pieces_[i], buf);
+      d.buf = std::move(buf);
+      lock.lock();
+      done_[i] = std::move(d);
+      done_[i].ready = true;
+      cv_.notify_all();
+    }
+  }
+
+  // The writer: the pieces in order; false for a placeholder that no part
+  // made. Out of memory, it stops the resolvers and rethrows.
+  bool write(OutputPort* out) {
+    for (size_t w = 0; w < pieces_.size(); ++w) {
+      std::unique_lock<std::mutex> lock(mu_);
+      cv_.wait(lock, [&] { return done_[w].ready; });
+      Done d = std::move(done_[w]);
+      lock.unlock();
+      if (!d.ok) {
+        halt();
+        return false;
+      }
+      out->write_large(std::string_view(d.buf.text.data(), d.buf.used));
+      lock.lock();
+      ++written_;
+      pool_.push_back(std::move(d.buf));
+      cv_.notify_all();
+    }
+    return true;
+  }
+
+  void halt() {
+    std::lock_guard<std::mutex> lock(mu_);
+    stop_ = true;
+    for (Done& d : done_) d.ready = true;
+    cv_.notify_all();
+  }
+
+ private:
+  struct Piece {
+    size_t part;
+    bool after_hole;
+  };
+  struct Buffer {
+    std::string text;
+    size_t used = 0;
+  };
+  struct Done {
+    bool ready = false;
+    bool ok = false;
+    Buffer buf;
+  };
+
+  Buffer take_buffer() {
+    if (pool_.empty()) return Buffer{};
+    Buffer b = std::move(pool_.back());
+    pool_.pop_back();
+    return b;
+  }
+
+  bool resolve_piece(const Piece& piece, Buffer& buf) {
+    Part& part = parts_[piece.part];
+    const std::string_view text(part.text);
+    const size_t hole = part.is_last ? text.size() : part.hole_at;
+    const std::string_view span = piece.after_hole ? text.substr(hole) : text.substr(0, hole);
+    const size_t want = span.size() + span.size() / 4 + 64;
+    buf.used = 0;
+    bool ok;
+    try {
+      if (buf.text.size() < want) buf.text.resize(want);
+      ok = resolve_into(span, m_, buf.text, &buf.used);
+    } catch (const std::bad_alloc&) {
+      out_of_memory_ = true;
+      ok = false;
+    }
+    // A part's text goes once both its pieces have their names.
+    std::lock_guard<std::mutex> lock(mu_);
+    if (--uses_left_[piece.part] == 0) std::string().swap(part.text);
+    return ok;
+  }
+
+ public:
+  bool out_of_memory() const { return out_of_memory_; }
+
+ private:
+  std::vector<Part>& parts_;
+  const Numbering& m_;
+  const size_t ahead_;
+  std::vector<Piece> pieces_;
+  std::vector<Done> done_;
+  std::vector<int> uses_left_;
+  std::vector<Buffer> pool_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  size_t next_ = 0;
+  size_t written_ = 0;
+  bool stop_ = false;
+  std::atomic<bool> out_of_memory_{false};
+};
 
 }  // namespace
 
@@ -307,29 +429,23 @@ PartsOutcome compile_in_parts(Node* tree, const InputPort* in, OutputPort* out) 
   }
   if (failed) return PartsOutcome::kSpoiled;
 
-  // The names of every part, the parts again at once.
+  // The names put into the texts on the threads again, while this one
+  // writes them in order.
   const Numbering m = numbering(parts, base, base_t);
-  std::atomic<size_t> next_resolved{0};
-  std::atomic<bool> misplaced{false};
-  std::atomic<bool> out_of_memory{false};
-  auto resolve_all = [&](size_t) {
-    for (size_t i; (i = next_resolved.fetch_add(1)) < parts.size();) {
-      try {
-        if (!resolve_part(parts[i], m)) misplaced = true;
-      } catch (const std::bad_alloc&) {
-        out_of_memory = true;
-      }
-    }
-  };
-  if (!run_on_big_stacks(threads, resolve_all, kResolveStack)) resolve_all(0);
-  if (out_of_memory) throw std::bad_alloc();
-  if (misplaced) raise("parts", "Internal error: a name of a part out of place", Value::False());
-  // Each part's text around those of the parts behind it.
-  for (Part& part : parts) out->write_large(std::string_view(part.text).substr(0, part.hole_at));
-  for (size_t i = parts.size() - 1; i-- > 0;) {
-    out->write_large(std::string_view(parts[i].text).substr(parts[i].hole_at));
-    std::string().swap(parts[i].text);
-  }
+  const size_t resolvers = std::max<size_t>(threads, 2) - 1;
+  OrderedWriter writer(parts, m, resolvers);
+  bool written = false;
+  const bool started = run_on_big_stacks(
+      resolvers + 1,
+      [&](size_t i) {
+        if (i != 0) return writer.resolve();
+        written = writer.write(out);
+        writer.halt();
+      },
+      kResolveStack);
+  if (!started) written = writer.write_alone(out);
+  if (writer.out_of_memory()) throw std::bad_alloc();
+  if (!written) raise("parts", "Internal error: a name of a part out of place", Value::False());
   long v = base.v, k = base.k, t = base_t;
   for (const Part& p : parts) {
     v += p.names.v;
