@@ -363,7 +363,7 @@ PartsOutcome compile_in_parts(Node* tree, const InputPort* in, OutputPort* out) 
   std::vector<Pair*> cells;
   Value l = body->stmts;
   for (; l.is_pair() && cells.size() <= kMaxStatements; l = cdr(l)) cells.push_back(l.as_pair());
-  if (!l.is_nil() || cells.size() < 2) return PartsOutcome::kUntouched;
+  if (!l.is_nil() || cells.size() < 2 || cells.size() > kMaxStatements) return PartsOutcome::kUntouched;
 
   const long forced = forced_parts();
   const size_t cpus = std::min(usable_cpus(), kMaxThreads);

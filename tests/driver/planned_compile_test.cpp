@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "ast/dump.h"
 #include "core/arena.h"
 #include "core/list.h"
 #include "core/stack.h"
+#include "core/stack.h"
 #include "core/symbol.h"
+#include "driver/parts.h"
+#include "parser/js_parser.h"
+#include "passes/vardecl.h"
 #include "passes/trampoline.h"
 #include "passes/trampoline_plan.h"
 #include "both_ways.h"
@@ -90,6 +95,37 @@ TEST(PlannedCompile, DeepStatementStreamsOnTheWayBackUp) {
   ASSERT_EQ(std::fread(streamed.data(), 1, streamed.size(), file), streamed.size());
   std::fclose(file);
   EXPECT_EQ(streamed, staged.text);
+}
+
+// The parts are taken only where they cannot change what is reported: a
+// program of one statement, an input holding the placeholders' mark byte,
+// more top-level statements than the chain may nest in one piece, or an
+// output that is not a port leave the tree to the compile in one piece.
+TEST(PlannedCompile, PartsOnlyWhereTheyAreTheSame) {
+  setenv("TARNWICK_PARTS", "2", 1);
+  // On a big stack, as a compile is: a part's chain nests its statements.
+  auto outcome = [](const std::string& src) {
+    PartsOutcome r{};
+    run_on_big_stack([&] {
+      InputPort* in = open_input_string("input.js", src);
+      Node* tree = var_decl_normal_form_x(parse(in, PragmaSource(reject_pragma)));
+      const CpsNameCounts cps = cps_name_counts();
+      const long t = tvar_drawn();
+      r = compile_in_parts(tree, in, open_output_string());
+      set_cps_name_counts(cps);
+      set_tvar_drawn(t);
+    });
+    return r;
+  };
+  std::string many;
+  for (int i = 0; i < 100000; ++i) many += "x;";
+  EXPECT_EQ(outcome("f(1);"), PartsOutcome::kUntouched);
+  EXPECT_EQ(outcome("f(1); g('\xff');"), PartsOutcome::kUntouched);
+  EXPECT_EQ(outcome(many + "x;"), PartsOutcome::kUntouched);
+  EXPECT_EQ(outcome(many), PartsOutcome::kPrinted);
+  EXPECT_EQ(outcome("f(1); g(2);"), PartsOutcome::kPrinted);
+  EXPECT_EQ(outcome("f(1); with (o) g(2);"), PartsOutcome::kSpoiled);
+  unsetenv("TARNWICK_PARTS");
 }
 
 // while (t) f(x); for (a; b; c) g(y);  by hand: a For is left to the
