@@ -164,16 +164,8 @@ class NumberedNames {
       *place = arena_new<Symbol>(chars, len, 0);
     }
     if (*place == nullptr) {
-      char text[48];
-      size_t len = 0;
-      text[len++] = '_';
-      text[len++] = letter;
-      len += decimal(n, text + len);
-      if (slot >= 0) {
-        text[len++] = '_';
-        len += decimal(static_cast<size_t>(slot), text + len);
-      }
-      std::string_view name(text, len);
+      char text[kGeneratedNameMax];
+      std::string_view name(text, write_generated_name(letter, n, slot, text));
       Symbol* s = table().lookup(name);
       *place = s != nullptr ? s : SymbolTable::make_symbol(name, hash_bytes(name));
     }
@@ -181,18 +173,6 @@ class NumberedNames {
   }
 
  private:
-  // Writes v in decimal at out; returns the number of digits.
-  static size_t decimal(size_t v, char* out) {
-    char digits[24];
-    size_t k = 0;
-    do {
-      digits[k++] = static_cast<char>('0' + v % 10);
-      v /= 10;
-    } while (v != 0);
-    for (size_t i = 0; i < k; ++i) out[i] = digits[k - 1 - i];
-    return k;
-  }
-
   struct Entry {
     Symbol* sym = nullptr;
     Symbol** slots = nullptr;
@@ -241,6 +221,28 @@ size_t read_groups(const char* p, const char* end, size_t* v) {
 }  // namespace
 
 void set_intern_shared(bool shared) { intern_shared = shared; }
+
+size_t write_generated_name(char letter, size_t n, long slot, char* out) {
+  auto decimal = [](size_t v, char* at) {
+    char digits[24];
+    size_t k = 0;
+    do {
+      digits[k++] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v != 0);
+    for (size_t i = 0; i < k; ++i) at[i] = digits[k - 1 - i];
+    return k;
+  };
+  size_t len = 0;
+  out[len++] = '_';
+  out[len++] = letter;
+  len += decimal(n, out + len);
+  if (slot >= 0) {
+    out[len++] = '_';
+    len += decimal(static_cast<size_t>(slot), out + len);
+  }
+  return len;
+}
 
 size_t write_part_name(const PartName& name, char* out) {
   size_t len = 0;

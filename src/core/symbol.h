@@ -25,6 +25,11 @@ Symbol* intern(std::string_view name);
 // that text, made without hashing.  For the name generators, whose
 // numbers only grow with the work done.
 Symbol* intern_generated(char letter, size_t n, long slot = -1);
+// Writes the text of a generated name ("_" LETTER N, then "_" SLOT when
+// SLOT >= 0) at out, which holds at least kGeneratedNameMax bytes;
+// returns its length.
+constexpr size_t kGeneratedNameMax = 48;
+size_t write_generated_name(char letter, size_t n, long slot, char* out);
 // Whether `name` is written like a generated name, and its parts.
 bool generated_name_parts(std::string_view name, char* letter, size_t* n, long* slot);
 

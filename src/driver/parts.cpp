@@ -164,22 +164,10 @@ Numbering numbering(const std::vector<Part>& parts, CpsNameCounts base, long bas
   return m;
 }
 
-size_t decimal(unsigned long v, char* out) {
-  char digits[24];
-  size_t len = 0;
-  do {
-    digits[len++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  for (size_t i = 0; i < len; ++i) out[i] = digits[len - 1 - i];
-  return len;
-}
-
 // Appends `text` to `out` (used up to *used) with every placeholder
 // replaced by its name; false for a placeholder that no part made.
 bool resolve_into(std::string_view text, const Numbering& m, std::string& out, size_t* used) {
-  // A name is at most "_" letter, 20 digits, "_", 20 digits.
-  constexpr size_t kNameMax = 48;
+  constexpr size_t kNameMax = kGeneratedNameMax;
   const char* p = text.data();
   const char* end = p + text.size();
   while (p < end) {
@@ -201,15 +189,7 @@ bool resolve_into(std::string_view text, const Numbering& m, std::string& out, s
       case 'k': number = m.k[i] + n; break;
       default: number = n <= m.drawn_before[i] ? m.t_before[i] + n : m.t_after[i] + n; break;
     }
-    char* w = out.data() + *used;
-    *w++ = '_';
-    *w++ = name.letter;
-    w += decimal(static_cast<unsigned long>(number), w);
-    if (name.slot >= 0) {
-      *w++ = '_';
-      w += decimal(static_cast<unsigned long>(name.slot), w);
-    }
-    *used = static_cast<size_t>(w - out.data());
+    *used += write_generated_name(name.letter, static_cast<size_t>(number), name.slot, out.data() + *used);
     p = stop + len;
   }
   return true;
