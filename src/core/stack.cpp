@@ -89,10 +89,17 @@ struct ThreadJob {
   size_t size;
 };
 
+// A thread that starts on a big stack [low, low + size) guards it.
+void enter_big_stack(char* low, size_t size) {
+  stack_limit = low + kMargin;
+  stack_top = low + size;
+}
+
 void* thread_main(void* arg) {
   auto* job = static_cast<ThreadJob*>(arg);
-  stack_limit = job->low + kMargin;
-  stack_top = job->low + job->size;
+  enter_big_stack(job->low, job->size);
+  // The work thread's stack is given back between stages; the parts'
+  // threads keep theirs for the next part.
   stack_low = job->low;
   try {
     (*job->fn)();
@@ -118,6 +125,16 @@ char* reserve_stack(size_t bytes, size_t page) {
   return static_cast<char*>(mem);
 }
 
+// Starts `entry(arg)` on a thread whose stack is [low, low + size).
+bool start_on_stack(char* low, size_t size, void* (*entry)(void*), void* arg, pthread_t* th) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstack(&attr, low, size);
+  const int rc = pthread_create(th, &attr, entry, arg);
+  pthread_attr_destroy(&attr);
+  return rc == 0;
+}
+
 }  // namespace
 
 void run_on_big_stack(const std::function<void()>& fn, size_t stack_bytes) {
@@ -136,13 +153,8 @@ void run_on_big_stack(const std::function<void()>& fn, size_t stack_bytes) {
   }
   // The thread's stack starts above the guard page.
   ThreadJob job{&fn, nullptr, mem + page, stack_bytes - page};
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstack(&attr, job.low, job.size);
   pthread_t th;
-  int rc = pthread_create(&th, &attr, thread_main, &job);
-  pthread_attr_destroy(&attr);
-  if (rc != 0) {
+  if (!start_on_stack(job.low, job.size, thread_main, &job, &th)) {
     munmap(mem, stack_bytes);
     fn();
     return;
@@ -165,8 +177,7 @@ struct GroupJob {
 
 void* group_main(void* arg) {
   auto* job = static_cast<GroupJob*>(arg);
-  stack_limit = job->low + kMargin;
-  stack_top = job->low + job->size;
+  enter_big_stack(job->low, job->size);
   pthread_mutex_lock(job->gate);
   const bool go = *job->go;
   pthread_mutex_unlock(job->gate);
@@ -193,13 +204,9 @@ bool run_on_big_stacks(size_t threads, const std::function<void(size_t)>& fn, si
     }
     stacks.push_back(mem);
     jobs[i] = GroupJob{&fn, i, mem + page, stack_bytes - page, &gate, &go};
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstack(&attr, jobs[i].low, jobs[i].size);
     pthread_t th;
-    if (pthread_create(&th, &attr, group_main, &jobs[i]) != 0) ok = false;
-    else started.push_back(th);
-    pthread_attr_destroy(&attr);
+    if (start_on_stack(jobs[i].low, jobs[i].size, group_main, &jobs[i], &th)) started.push_back(th);
+    else ok = false;
   }
   go = ok;
   pthread_mutex_unlock(&gate);

@@ -57,16 +57,16 @@ class FrameNodes {
     text[0] = '_';
     text[1] = 't';
     for (size_t i = 0; i < len; ++i) text[2 + i] = digits[len - 1 - i];
-    auto* sym = new (take(sizeof(Symbol))) Symbol(text, len + 2, 0);
-    Ref* r = node<Ref>();
-    r->id = sym;
-    return r;
+    return ref_named(text, len + 2);
   }
 
  private:
   [[gnu::noinline]] Ref* part_tvar(long n) {
     char* text = static_cast<char*>(take(kPartNameMax));
-    const size_t len = write_part_name({'t', printed_part->part, static_cast<size_t>(n), -1}, text);
+    return ref_named(text, write_part_name({'t', printed_part->part, static_cast<size_t>(n), -1}, text));
+  }
+
+  Ref* ref_named(const char* text, size_t len) {
     auto* sym = new (take(sizeof(Symbol))) Symbol(text, len, 0);
     Ref* r = node<Ref>();
     r->id = sym;
